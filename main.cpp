@@ -1,0 +1,45 @@
+#include <cstdint>
+#include <iostream>
+
+#include "Felsorolo.h"
+
+// Length in days of the first run of strict rises; 0 when the values never rise.
+std::int64_t Feladat(Felsorolo& t)
+{
+    t.First();
+
+    bool l = false;
+    while (!t.End() && !l) {
+        const auto p = t.Current();
+        l = p.first < p.second;
+        t.Next();
+    }
+
+    // The rise that ended the search is the first day. The count is wider than
+    // the 32 bits a run of distinct floats can outgrow.
+    std::int64_t nap = l ? 1 : 0;
+    l = false;
+    while (!t.End() && !l) {
+        const auto p = t.Current();
+        if (p.first >= p.second) {
+            l = true;
+        } else {
+            ++nap;
+        }
+        t.Next();
+    }
+    return nap;
+}
+
+int main()
+{
+    std::cout << "Hello world!" << std::endl;
+    Felsorolo t("Adat.txt");
+    std::cout << Feladat(t) << " napig erosodott a kubrav\n";
+    // Output that never arrived must not pass for success.
+    if (!std::cout.flush()) {
+        std::cerr << "Irasi hiba\n";
+        return 1;
+    }
+    return 0;
+}
