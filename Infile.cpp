@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <locale>
-#include <utility>
 
 Infile::Infile()
 {
@@ -11,9 +10,10 @@ Infile::Infile()
     f.imbue(std::locale::classic());
 }
 
-void Infile::Nyit(std::string fname)
+// File names pass by value throughout the program.
+void Infile::Nyit(std::string fname)  // NOLINT(performance-unnecessary-value-param)
 {
-    f.open(std::move(fname));
+    f.open(fname);
     SkipMark();
     // The first look into the file also catches a name that opens but cannot be
     // read, such as a directory: that is as bad as a missing file.
@@ -29,14 +29,15 @@ void Infile::SkipMark()
 {
     constexpr unsigned char mark[] = {0xEF, 0xBB, 0xBF};
     int n = 0;
-    while (n < 3 && f.peek() == mark[n]) {
+    for (const unsigned char b : mark) {
+        if (f.peek() != b) {
+            for (; n > 0; --n) {
+                f.unget();
+            }
+            return;
+        }
         f.get();
         ++n;
-    }
-    if (n < 3) {
-        for (; n > 0; --n) {
-            f.unget();
-        }
     }
 }
 

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Each line must reach a reader as soon as it is written, not when the program
+# ends: feeds the data through a FIFO a piece at a time and reads every line
+# while the program still waits for more input.
+#
+#   lines_arrive_as_written.sh -- COMMAND...
+set -u
+[ "${1:-}" = -- ] && shift
+[ $# -gt 0 ] || { echo "usage: lines_arrive_as_written.sh -- COMMAND..." >&2; exit 2; }
+
+work=$(mktemp -d) || exit 2
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 2
+mkfifo Adat.txt
+# Held open for writing, so the program's open does not wait and its reads
+# block until more data or the end comes.
+exec 3<>Adat.txt
+exec 4< <(exec 3>&-; "$@" 2>err; echo "exit $?")
+
+failed=0
+expect() {
+    local line
+    if ! IFS= read -r -t 10 line <&4; then
+        echo "no line within 10 s; expected '$1' ($2)"
+        exit 1
+    fi
+    line=${line%$'\r'}
+    if [ "$line" != "$1" ]; then
+        echo "got '$line', expected '$1' ($2)"
+        failed=1
+    fi
+}
+
+expect "Hello world!" "the greeting comes before any data is read"
+printf '1 2 3 ' >&3
+expect "2,3" "the trace line comes while the program waits for the next value"
+printf '4 ' >&3
+expect "3,4" "and so does the next"
+exec 3>&-
+expect "4,4" "the end of the data"
+expect "3 napig erosodott a kubrav" "the result"
+expect "exit 0" "the exit status"
+exit $failed
