@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,11 +16,7 @@ public:
         static int n = 0;
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
         std::string stem = std::string(info->test_suite_name()) + "." + info->name() + "." + std::to_string(++n);
-        for (char& c : stem) {
-            if (c == '/') {
-                c = '_';
-            }
-        }
+        std::replace(stem.begin(), stem.end(), '/', '_');
         path_ = std::filesystem::path(testing::TempDir()) / stem;
         std::ofstream(path_, std::ios::binary) << bytes;
     }
