@@ -1,5 +1,6 @@
 #include "Felsorolo.h"
 
+#include <charconv>
 #include <iostream>
 
 Felsorolo::Felsorolo(std::string fn)
@@ -17,8 +18,14 @@ void Felsorolo::Next()
 {
     e = a;
     x.Read(a, sx);
-    // Flushed, so that a reader sees each step as it happens.
-    std::cout << e << ',' << a << std::endl;
+    // Built whole and flushed, so that a reader sees each step as it happens.
+    char line[40];
+    char* const end = line + sizeof line;
+    char* p = Format(line, end, e);
+    *p++ = ',';
+    p = Format(p, end, a);
+    *p++ = '\n';
+    std::cout.write(line, p - line).flush();
 }
 
 std::pair<float, float> Felsorolo::Current() const
@@ -32,4 +39,9 @@ bool Felsorolo::End()
         x.Zar();
     }
     return sx == abnorm;
+}
+
+char* Format(char* first, char* last, float v)
+{
+    return std::to_chars(first, last, v, std::chars_format::general, 6).ptr;
 }

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstring>
+#include <ios>
+#include <locale>
+#include <sstream>
+#include <string>
+
+#include "Felsorolo.h"
+#include "Infile.h"
+
+// Reads bytes number by number with the program's reader and with the standard
+// float extraction side by side, until the standard one fails. Returns an
+// account of the first difference in value, state or position, or "" if none.
+inline std::string ReaderDifference(const std::string& bytes)
+{
+    std::istringstream want(bytes);
+    std::istringstream got(bytes);
+    want.imbue(std::locale::classic());
+    for (int i = 0;; ++i) {
+        // A slot value no read gives, so that a slot left alone shows.
+        float w = 42.5F;
+        float g = 42.5F;
+        want >> w;
+        const std::ios_base::iostate st = Scan(*got.rdbuf(), g);
+        const auto wantPos = want.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
+        const auto gotPos = got.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
+        if (std::memcmp(&w, &g, sizeof w) != 0 || st != want.rdstate() || wantPos != gotPos) {
+            std::ostringstream os;
+            os.precision(9);
+            os << "read " << i << ": stream gives " << w << " state " << want.rdstate() << " at " << wantPos
+               << ", reader gives " << g << " state " << st << " at " << gotPos;
+            return os.str();
+        }
+        if (!want.good()) {
+            return "";
+        }
+    }
+}
+
+// Formats v with the program's formatter and with a default output stream.
+// Returns both texts if they differ, or "" if not.
+inline std::string FormatDifference(float v)
+{
+    std::ostringstream want;
+    want.imbue(std::locale::classic());
+    want << v;
+    char buf[32];
+    const std::string got(buf, Format(buf, buf + sizeof buf, v));
+    return got == want.str() ? "" : "stream writes " + want.str() + ", formatter writes " + got;
+}
