@@ -33,6 +33,8 @@ std::int64_t Feladat(Felsorolo& t)
 
 int main()
 {
+    // Standard output writes straight to the system, not through C's stdio too.
+    std::ios::sync_with_stdio(false);
     std::cout << "Hello world!" << std::endl;
     Felsorolo t("Adat.txt");
     std::cout << Feladat(t) << " napig erosodott a kubrav\n";

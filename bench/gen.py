@@ -1,0 +1,46 @@
+#!/usr/bin/env python3
+"""Writes the benchmark inputs: gen.py KIND COUNT FILE.
+
+norise   COUNT values that never rise, so every value is read and traced
+longrun  COUNT values that rise all the way, one run as long as the data
+huge     one number of COUNT digits, hard to round, and its neighbour float
+"""
+import sys
+
+
+def main():
+    kind, count, path = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+    with open(path, "w") as out:
+        if kind == "norise":
+            # Two decimals, falling by a cent: each value a float apart or equal.
+            for start in range(0, count, 100000):
+                stop = min(count, start + 100000)
+                out.write("".join("%.2f\n" % (100000 - i * 0.01) for i in range(start, stop)))
+        elif kind == "longrun":
+            # Quarters are exact in a float up to 2^22, so every step rises.
+            for start in range(0, count, 100000):
+                stop = min(count, start + 100000)
+                out.write("".join("%.2f\n" % (1000 + i * 0.25) for i in range(start, stop)))
+        elif kind in ("huge-above", "huge-below"):
+            # Halfway between 1 and the next float, then a hair above or below
+            # after COUNT digits. Above rounds to the next float, so it equals
+            # the value after it (0 days); below rounds to 1, a rise (1 day).
+            mid = "1.000000059604644775390625"
+            chunk = 1 << 20
+            fill = "0" if kind == "huge-above" else "9"
+            if kind == "huge-below":
+                mid = mid[:-1] + "4"
+            out.write(mid)
+            left = count - len(mid) - 1
+            while left > 0:
+                n = min(chunk, left)
+                out.write(fill * n)
+                left -= n
+            out.write("1" if kind == "huge-above" else "9")
+            out.write(" 1.00000011920928955078125\n")
+        else:
+            sys.exit("unknown kind: " + kind)
+
+
+if __name__ == "__main__":
+    main()
