@@ -3,10 +3,14 @@
 # ends: feeds the data through a FIFO a piece at a time and reads every line
 # while the program still waits for more input.
 #
-#   lines_arrive_as_written.sh -- COMMAND...
+#   lines_arrive_as_written.sh [--crlf] -- COMMAND...
+#
+# With --crlf every line must end in CR LF, as Windows writes text.
 set -u
+crlf=0
+[ "${1:-}" = --crlf ] && { crlf=1; shift; }
 [ "${1:-}" = -- ] && shift
-[ $# -gt 0 ] || { echo "usage: lines_arrive_as_written.sh -- COMMAND..." >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: lines_arrive_as_written.sh [--crlf] -- COMMAND..." >&2; exit 2; }
 
 work=$(mktemp -d) || exit 2
 trap 'rm -rf "$work"' EXIT
@@ -23,6 +27,10 @@ expect() {
     if ! IFS= read -r -t 10 line <&4; then
         echo "no line within 10 s; expected '$1' ($2)"
         exit 1
+    fi
+    if [ $crlf = 1 ] && [ "${line%$'\r'}" = "$line" ] && [ "${1#exit }" = "$1" ]; then
+        echo "'$line' does not end in CR LF"
+        failed=1
     fi
     line=${line%$'\r'}
     if [ "$line" != "$1" ]; then

@@ -2,9 +2,11 @@
 # Runs the program once in a fresh working directory and compares its standard
 # output, standard error and exit status with a case's expectations, byte for byte.
 #
-#   run_case.sh CASE_DIR -- COMMAND...
+#   run_case.sh [--crlf] CASE_DIR -- COMMAND...
 #
-# COMMAND is the program, with an emulator before it if it needs one.
+# COMMAND is the program, with an emulator before it if it needs one. With
+# --crlf every line written must end in CR LF, as Windows writes text; the CRs
+# are then dropped before comparing.
 # A case folder holds:
 #   Adat.txt   the data file (or folder) put in the working directory; none if absent
 #   stdout     the exact standard output (not kept when stdout_to is set)
@@ -14,10 +16,12 @@
 #   args       arguments to pass, one a line
 set -u
 
-case_dir=$(cd "$1" && pwd) || exit 2
+crlf=0
+[ "${1:-}" = --crlf ] && { crlf=1; shift; }
+case_dir=$(cd "${1:-}" && pwd) || exit 2
 shift
 [ "${1:-}" = -- ] && shift
-[ $# -gt 0 ] || { echo "usage: run_case.sh CASE_DIR -- COMMAND..." >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: run_case.sh [--crlf] CASE_DIR -- COMMAND..." >&2; exit 2; }
 
 work=$(mktemp -d) || exit 2
 trap 'rm -rf "$work"' EXIT
@@ -38,6 +42,19 @@ esac
 status=$?
 
 failed=0
+if [ $crlf = 1 ]; then
+    for f in out err; do
+        [ -f $f ] || continue
+        # Every line, the last one too, must end in CR LF.
+        if [ -s $f ] && { [ "$(tail -c1 $f | od -An -c | tr -d ' ')" != '\n' ] || grep -qv $'\r$' $f; }; then
+            echo "--- a line of $f does not end in CR LF:"
+            od -c $f
+            failed=1
+        fi
+        sed -i 's/\r$//' $f
+    done
+fi
+
 # Shows both sides with every byte visible, so a missing line end or a stray
 # carriage return cannot hide.
 compare() {
