@@ -1,5 +1,6 @@
 #include "Felsorolo.h"
 
+#include <array>
 #include <charconv>
 #include <iostream>
 
@@ -19,13 +20,13 @@ void Felsorolo::Next()
     e = a;
     x.Read(a, sx);
     // Built whole and flushed, so that a reader sees each step as it happens.
-    char line[40];
-    char* const end = line + sizeof line;
-    char* p = Format(line, end, e);
+    std::array<char, 40> line{};
+    char* const end = line.data() + line.size();
+    char* p = Format(line.data(), end, e);
     *p++ = ',';
     p = Format(p, end, a);
     *p++ = '\n';
-    std::cout.write(line, p - line).flush();
+    std::cout.write(line.data(), p - line.data()).flush();
 }
 
 std::pair<float, float> Felsorolo::Current() const

@@ -1,5 +1,6 @@
 #include "Infile.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -53,12 +54,13 @@ void Infile::Read(float& df, Statusz& sf)
     if (!f.good()) {
         f.setstate(std::ios::failbit);
     } else {
-        // A file that fails mid-read makes the buffer throw; the stream's own
-        // extraction turns that into a bad stream, and so does this.
+        // The file's buffer throws when the system fails to read it. Data cut
+        // short must not pass for the whole file, so that ends the run.
         try {
             f.setstate(Scan(*f.rdbuf(), df));
         } catch (...) {
-            f.setstate(std::ios::badbit);
+            std::cerr << "Olvasasi hiba\n";
+            std::exit(1);
         }
     }
     sf = f.fail() ? abnorm : norm;
@@ -73,6 +75,12 @@ namespace {
 
 using Traits = std::streambuf::traits_type;
 
+bool IsEnd(int c)
+{
+    return Traits::eq_int_type(c, Traits::eof());
+}
+
+// Whitespace in the classic locale.
 bool IsSpace(int c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
@@ -83,83 +91,122 @@ bool IsDigit(int c)
     return c >= '0' && c <= '9';
 }
 
-// The digits of a number, kept in a fixed space. Every midpoint between two
-// neighbouring floats has at most 113 significant digits, so past the first
-// 120 only whether some digit is not zero can tip the rounding: a trailing 1
-// stands for them all.
-class Digits {
+// A number's digits and exponent, kept in a fixed space. Every midpoint
+// between two neighbouring floats has at most 113 significant digits, so past
+// the first 120 only whether some digit is not zero can tip the rounding: a
+// trailing 1 stands for them all.
+class Number {
 public:
-    void Add(char d, bool fraction)
-    {
-        if (n == 0 && d == '0') {
-            exp10 -= fraction ? 1 : 0;
-        } else if (n < kept) {
-            buf[n++] = d;
-            exp10 -= fraction ? 1 : 0;
-        } else {
-            sticky = sticky || d != '0';
-            exp10 += fraction ? 0 : 1;
-        }
-    }
+    [[nodiscard]] bool HasDigits() const { return seen; }
 
-    void AddExponentDigit(char d)
+    void AddDigit(int c, bool fraction)
     {
-        // Past a billion the exponent can only say "far out of range".
-        if (exp < 1'000'000'000) {
-            exp = exp * 10 + (d - '0');
+        seen = true;
+        if (n == 0 && c == '0') {
+            shift -= fraction ? 1 : 0;
+        } else if (n < kept) {
+            buf[n++] = static_cast<char>(c);
+            shift -= fraction ? 1 : 0;
+        } else {
+            sticky = sticky || c != '0';
+            shift += fraction ? 0 : 1;
         }
     }
 
     void NegateExponent() { expSign = -1; }
 
-    // The nearest float and whether it overflowed.
+    void AddExponentDigit(int c)
+    {
+        // Past a billion the exponent can only say "far out of range".
+        if (exp < 1'000'000'000) {
+            exp = exp * 10 + (c - '0');
+        }
+    }
+
+    // Rounds to the nearest float; false if that lies beyond the float range.
     bool Convert(bool negative, float& v)
     {
-        if (n == 0) {
-            v = negative ? -0.0F : 0.0F;
-            return true;
-        }
-        std::size_t len = n;
-        std::int64_t e = exp10 + expSign * exp;
-        if (sticky) {
-            buf[len++] = '1';
-            --e;
-        }
-        // D * 10^e with D below 10^121: beyond these bounds nothing changes.
-        constexpr std::int64_t far = 100'000;
-        e = std::max(-far, std::min(far, e));
-        char* p = buf.data() + len;
-        *p++ = 'e';
-        p = std::to_chars(p, buf.data() + buf.size(), e).ptr;
-
         float m = 0;
-        const auto r = std::from_chars(buf.data(), p, m);
-        // from_chars leaves the value alone when out of range either way.
-        const bool over = r.ec == std::errc::result_out_of_range ? e + static_cast<std::int64_t>(len) > 0 : std::isinf(m);
-        if (over) {
-            m = std::numeric_limits<float>::max();
-        } else if (r.ec == std::errc::result_out_of_range) {
-            m = 0;
+        bool inRange = true;
+        if (n > 0) {
+            std::size_t len = n;
+            std::int64_t e = shift + expSign * exp;
+            if (sticky) {
+                buf[len++] = '1';
+                --e;
+            }
+            // The digits stay below 10^121, so no exponent past these bounds
+            // can change the result.
+            constexpr std::int64_t far = 100'000;
+            e = std::clamp(e, -far, far);
+            const std::int64_t lead = e + static_cast<std::int64_t>(len) - 1;  // power of ten of the first digit
+            buf[len++] = 'e';
+            const char* const last = std::to_chars(buf.data() + len, buf.data() + buf.size(), e).ptr;
+            const auto r = std::from_chars(buf.data(), last, m);
+            // Out of range leaves m alone, for overflow and underflow alike;
+            // the first digit's power of ten tells which.
+            if (r.ec == std::errc::result_out_of_range) {
+                inRange = lead < 0;
+            }
+            inRange = inRange && !std::isinf(m);
+            if (!inRange) {
+                m = std::numeric_limits<float>::max();
+            }
         }
         v = negative ? -m : m;
-        return !over;
+        return inRange;
     }
 
 private:
     static constexpr std::size_t kept = 120;
-    std::array<char, kept + 16> buf{};
-    std::size_t n = 0;
-    bool sticky = false;
-    std::int64_t exp10 = 0;  // value = digits * 10^(exp10 + expSign * exp)
-    std::int64_t exp = 0;
+    std::array<char, kept + 16> buf{};  // digits, then room for "1e-100000"
+    std::size_t n = 0;                  // significant digits kept
+    bool seen = false;                  // any digit at all, zeros too
+    bool sticky = false;                // a dropped digit was not zero
+    std::int64_t shift = 0;             // the value is digits * 10^(shift + expSign * exp)
     std::int64_t expSign = 1;
+    std::int64_t exp = 0;
 };
+
+// Digits with at most one decimal point. Returns the character after them.
+int ScanDigits(std::streambuf& in, int c, Number& num)
+{
+    bool point = false;
+    for (;; c = in.snextc()) {
+        if (c == '.' && !point) {
+            point = true;
+        } else if (IsDigit(c)) {
+            num.AddDigit(c, point);
+        } else {
+            return c;
+        }
+    }
+}
+
+// What follows an exponent mark: an optional sign and digits. Leaves in c the
+// character after them and returns whether there was a digit.
+bool ScanExponent(std::streambuf& in, int& c, Number& num)
+{
+    c = in.snextc();
+    if (c == '+' || c == '-') {
+        if (c == '-') {
+            num.NegateExponent();
+        }
+        c = in.snextc();
+    }
+    bool any = false;
+    for (; IsDigit(c); c = in.snextc()) {
+        any = true;
+        num.AddExponentDigit(c);
+    }
+    return any;
+}
 
 }  // namespace
 
 // The rules are those of the standard library's float extraction: an optional
 // sign, digits with at most one decimal point, and an exponent mark only after
-// a digit, itself with an optional sign. The text must then form a whole
+// a digit, itself with an optional sign. What was taken must then form a whole
 // number, or the result is 0 and a failure.
 std::ios_base::iostate Scan(std::streambuf& in, float& df)
 {
@@ -167,54 +214,25 @@ std::ios_base::iostate Scan(std::streambuf& in, float& df)
     while (IsSpace(c)) {
         c = in.snextc();
     }
-    if (Traits::eq_int_type(c, Traits::eof())) {
+    if (IsEnd(c)) {
         return std::ios::eofbit | std::ios::failbit;
     }
-
-    bool negative = false;
+    const bool negative = c == '-';
     if (c == '+' || c == '-') {
-        negative = c == '-';
         c = in.snextc();
     }
-
-    Digits d;
-    bool mantissa = false;
-    bool point = false;
-    bool sci = false;
-    bool expDigits = false;
-    for (;;) {
-        if (c == '.' && !point && !sci) {
-            point = true;
-        } else if (IsDigit(c)) {
-            mantissa = true;
-            if (sci) {
-                expDigits = true;
-                d.AddExponentDigit(static_cast<char>(c));
-            } else {
-                d.Add(static_cast<char>(c), point);
-            }
-        } else if ((c == 'e' || c == 'E') && mantissa && !sci) {
-            sci = true;
-            c = in.snextc();
-            if (c == '+' || c == '-') {
-                if (c == '-') {
-                    d.NegateExponent();
-                }
-            } else {
-                continue;
-            }
-        } else {
-            break;
-        }
-        c = in.snextc();
+    Number num;
+    c = ScanDigits(in, c, num);
+    bool whole = num.HasDigits();
+    if (whole && (c == 'e' || c == 'E')) {
+        whole = ScanExponent(in, c, num);
     }
 
-    std::ios_base::iostate st = Traits::eq_int_type(c, Traits::eof()) ? std::ios::eofbit : std::ios::goodbit;
-    if (!mantissa || (sci && !expDigits)) {
+    std::ios_base::iostate st = IsEnd(c) ? std::ios::eofbit : std::ios::goodbit;
+    if (!whole) {
         df = 0;
-        return st | std::ios::failbit;
-    }
-    if (!d.Convert(negative, df)) {
+        st |= std::ios::failbit;
+    } else if (!num.Convert(negative, df)) {
         st |= std::ios::failbit;
     }
     return st;

@@ -17,7 +17,8 @@ public:
     // Opens fname for reading; if it cannot be read, says so and ends the process with status 1.
     void Nyit(std::string fname);
 
-    // Takes the next number into df; sf says whether there was one.
+    // Takes the next number into df; sf says whether there was one. If the
+    // file cannot be read on, says so and ends the process with status 1.
     void Read(float& df, Statusz& sf);
 
     void Zar();

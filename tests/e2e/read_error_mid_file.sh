@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# A data file that the system fails to read part way is an error, not the end
+# of the data: the program says so on standard error and ends with status 1.
+#
+#   read_error_mid_file.sh SHIM -- COMMAND...
+#
+# SHIM is a library preloaded into the program that fails every read of
+# Adat.txt after the first.
+set -u
+shim=$1
+shift
+[ "${1:-}" = -- ] && shift
+
+work=$(mktemp -d) || exit 2
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 2
+# The first read takes the opening numbers; the next value lies past it.
+{ printf '5 4'; printf '%*s' 100000 ''; printf '3 2 1\n'; } >Adat.txt
+
+LD_PRELOAD=$shim "$@" >out 2>err
+status=$?
+
+failed=0
+[ "$status" = 1 ] || { echo "exit status $status, expected 1"; failed=1; }
+[ "$(cat err)" = "Olvasasi hiba" ] || { echo "standard error:"; od -c err; failed=1; }
+[ "$(cat out)" = "Hello world!" ] || { echo "standard output:"; od -c out; failed=1; }
+exit $failed
