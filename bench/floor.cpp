@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fcntl.h>
 
+#include "first_run.h"
+
 namespace {
 
 class Numbers {
@@ -89,26 +91,7 @@ int main()
         return 1;
     }
     Numbers in(fd);
-    float e = 0;
-    float a = 0;
-    bool ok = in.Next(e) && in.Next(a);
-    // The search and the count, as one loop: the first rise starts the count.
-    std::int64_t nap = 0;
-    bool counting = false;
-    while (ok) {
-        const bool rise = e < a;
-        if (counting && !rise) {
-            ok = false;
-        }
-        if (rise) {
-            ++nap;
-            counting = true;
-        }
-        e = a;
-        const bool more = in.Next(a);
-        Trace(e, a);
-        ok = ok && more;
-    }
+    const std::int64_t nap = FirstRun([&in](float& v) { return in.Next(v); }, Trace);
     char out[64];
     char* p = std::to_chars(out, out + 24, nap).ptr;
     const char tail[] = " napig erosodott a kubrav\n";

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "first_run.h"
+
 int main()
 {
     std::cout << "Hello world!" << std::endl;
@@ -13,25 +15,8 @@ int main()
         std::cerr << "Hibas fajlnev\n";
         return 1;
     }
-    float e = 0;
-    float a = 0;
-    bool ok = static_cast<bool>(f >> e >> a);
-    std::int64_t nap = 0;
-    bool counting = false;
-    while (ok) {
-        const bool rise = e < a;
-        if (counting && !rise) {
-            ok = false;
-        }
-        if (rise) {
-            ++nap;
-            counting = true;
-        }
-        e = a;
-        const bool more = static_cast<bool>(f >> a);
-        std::cout << e << ',' << a << std::endl;
-        ok = ok && more;
-    }
+    const std::int64_t nap = FirstRun([&f](float& v) { return static_cast<bool>(f >> v); },
+                                      [](float e, float a) { std::cout << e << ',' << a << std::endl; });
     std::cout << nap << " napig erosodott a kubrav\n";
     return 0;
 }
