@@ -102,14 +102,17 @@ public:
     void AddDigit(int c, bool fraction)
     {
         seen = true;
-        if (n == 0 && c == '0') {
-            shift -= fraction ? 1 : 0;
-        } else if (n < kept) {
-            buf[n++] = static_cast<char>(c);
-            shift -= fraction ? 1 : 0;
-        } else {
-            sticky = sticky || c != '0';
-            shift += fraction ? 0 : 1;
+        // Leading zeros only place the point.
+        if (n > 0 || c != '0') {
+            if (n < kept) {
+                buf[n++] = static_cast<char>(c);
+            } else {
+                sticky = sticky || c != '0';
+                ++shift;  // a dropped digit still counts a power of ten
+            }
+        }
+        if (fraction) {
+            --shift;
         }
     }
 
