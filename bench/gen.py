@@ -11,16 +11,14 @@ import sys
 def main():
     kind, count, path = sys.argv[1], int(sys.argv[2]), sys.argv[3]
     with open(path, "w") as out:
-        if kind == "norise":
-            # Two decimals, falling by a cent: each value a float apart or equal.
+        if kind in ("norise", "longrun"):
+            # No rise: two decimals, falling by a cent, each value a float
+            # apart or equal. Long run: quarters, exact in a float up to 2^22,
+            # so every step rises.
+            first, step = (100000, -0.01) if kind == "norise" else (1000, 0.25)
             for start in range(0, count, 100000):
                 stop = min(count, start + 100000)
-                out.write("".join("%.2f\n" % (100000 - i * 0.01) for i in range(start, stop)))
-        elif kind == "longrun":
-            # Quarters are exact in a float up to 2^22, so every step rises.
-            for start in range(0, count, 100000):
-                stop = min(count, start + 100000)
-                out.write("".join("%.2f\n" % (1000 + i * 0.25) for i in range(start, stop)))
+                out.write("".join("%.2f\n" % (first + i * step) for i in range(start, stop)))
         elif kind in ("huge-above", "huge-below"):
             # Halfway between 1 and the next float, then a hair above or below
             # after COUNT digits. Above rounds to the next float, so it equals

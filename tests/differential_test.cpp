@@ -77,16 +77,26 @@ std::string Fixed(const Decimal& d)
     return s.insert(intLen, ".");
 }
 
-void ExpectSameReads(const std::vector<std::string>& tokens, const char* what)
+// Expects difference(x) to be "" for every x, naming each x that differs by
+// show(x); stops after 10, so that one fault does not flood the log.
+template <class T, class Difference, class Show>
+void ExpectNoDifference(const std::vector<T>& items, Difference difference, Show show)
 {
     int failures = 0;
-    for (const std::string& t : tokens) {
-        const std::string diff = ReaderDifference(t);
-        EXPECT_EQ(diff, "") << what << ": '" << (t.size() > 200 ? t.substr(0, 200) + "..." : t) << "'";
+    for (const T& x : items) {
+        const std::string diff = difference(x);
+        EXPECT_EQ(diff, "") << show(x);
         if (!diff.empty() && ++failures == 10) {
             FAIL() << "stopping after 10 differences";
         }
     }
+}
+
+void ExpectSameReads(const std::vector<std::string>& tokens, const char* what)
+{
+    ExpectNoDifference(tokens, ReaderDifference, [what](const std::string& t) {
+        return std::string(what) + ": '" + (t.size() > 200 ? t.substr(0, 200) + "..." : t) + "'";
+    });
 }
 
 // The floats whose neighbourhoods are hardest: both ends of the range, the
@@ -196,18 +206,13 @@ TEST(ReaderAgreesWithStreamExtraction, OnRandomTokensAndSeparators)
 
 void ExpectSameText(const std::vector<float>& values, const char* what)
 {
-    int failures = 0;
-    for (const float v : values) {
-        const std::string diff = FormatDifference(v);
-        EXPECT_EQ(diff, "") << what << ": bits " << std::hex << [v] {
-            std::uint32_t b = 0;
-            std::memcpy(&b, &v, sizeof b);
-            return b;
-        }();
-        if (!diff.empty() && ++failures == 10) {
-            FAIL() << "stopping after 10 differences";
-        }
-    }
+    ExpectNoDifference(values, FormatDifference, [what](float v) {
+        std::uint32_t b = 0;
+        std::memcpy(&b, &v, sizeof b);
+        char bits[16];
+        std::snprintf(bits, sizeof bits, "%08x", static_cast<unsigned>(b));
+        return std::string(what) + ": bits " + bits;
+    });
 }
 
 TEST(FormatterAgreesWithStreamOutput, OnFloatsSpreadOverTheWholeRange)

@@ -45,8 +45,9 @@ failed=0
 if [ $crlf = 1 ]; then
     for f in out err; do
         [ -f $f ] || continue
-        # Every line, the last one too, must end in CR LF.
-        if [ -s $f ] && { [ "$(tail -c1 $f | od -An -c | tr -d ' ')" != '\n' ] || grep -qv $'\r$' $f; }; then
+        # Every line must end in CR LF. A last line with no line end at all
+        # shows in the comparison below.
+        if grep -qv $'\r$' $f; then
             echo "--- a line of $f does not end in CR LF:"
             od -c $f
             failed=1
