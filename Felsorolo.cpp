@@ -1,8 +1,9 @@
 #include "Felsorolo.h"
 
 #include <array>
-#include <charconv>
 #include <iostream>
+
+#include "FloatText.h"
 
 Felsorolo::Felsorolo(std::string fn)
 {
@@ -20,11 +21,10 @@ void Felsorolo::Next()
     e = a;
     x.Read(a, sx);
     // Built whole and flushed, so that a reader sees each step as it happens.
-    std::array<char, 40> line{};
-    char* const end = line.data() + line.size();
-    char* p = Format(line.data(), end, e);
+    std::array<char, 2 * formatMax + 2> line{};
+    char* p = Format(line.data(), e);
     *p++ = ',';
-    p = Format(p, end, a);
+    p = Format(p, a);
     *p++ = '\n';
     std::cout.write(line.data(), p - line.data()).flush();
 }
@@ -40,9 +40,4 @@ bool Felsorolo::End()
         x.Zar();
     }
     return sx == abnorm;
-}
-
-char* Format(char* first, char* last, float v)
-{
-    return std::to_chars(first, last, v, std::chars_format::general, 6).ptr;
 }

@@ -24,8 +24,3 @@ private:
     // Nothing to hand out until First has read.
     Statusz sx = abnorm;
 };
-
-// Writes v as an output stream writes a float by default: general notation
-// with 6 significant digits, as "%.6g" does. Returns the end of the text.
-// Any float fits in 16 characters.
-char* Format(char* first, char* last, float v);

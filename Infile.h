@@ -2,8 +2,6 @@
 
 #include <cstdint>
 #include <fstream>
-#include <ios>
-#include <streambuf>
 #include <string>
 
 // Whether the last read produced a number.
@@ -28,9 +26,3 @@ private:
 
     std::ifstream f;
 };
-
-// Takes one number from in exactly as `in_stream >> df` does in the classic
-// locale, and returns the state bits that extraction would set. It reads one
-// character at a time, so a number of any length needs no more memory, and
-// the character that stops the number stays in the buffer.
-std::ios_base::iostate Scan(std::streambuf& in, float& df);

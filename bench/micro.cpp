@@ -1,12 +1,16 @@
-// One read and one trace line, the program's way and the standard stream's way.
+// One read, one formatted value and one trace line, the program's way and the
+// standard library's way.
 #include <benchmark/benchmark.h>
 
+#include <bit>
+#include <charconv>
+#include <cstdint>
 #include <locale>
 #include <sstream>
 #include <string>
+#include <vector>
 
-#include "Felsorolo.h"
-#include "Infile.h"
+#include "FloatText.h"
 
 namespace {
 
@@ -63,14 +67,77 @@ void BM_ReadProgramLongToken(benchmark::State& state)
 }
 BENCHMARK(BM_ReadProgramLongToken);
 
+// One value formatted, the program's way and by std::to_chars with a
+// precision, over typical values and over floats of every magnitude.
+std::vector<float> TypicalValues()
+{
+    std::vector<float> v;
+    for (int i = 0; i < 4096; ++i) {
+        v.push_back(99999.99F - 0.01F * static_cast<float>(i));
+    }
+    return v;
+}
+
+std::vector<float> AllMagnitudes()
+{
+    std::vector<float> v;
+    for (std::uint32_t b = 0x00800000; b < 0x7F800000; b += 0x7F800000 / 4096) {
+        v.push_back(std::bit_cast<float>(b));
+    }
+    return v;
+}
+
+template <class F>
+void FormatEach(benchmark::State& state, const std::vector<float>& values, F format)
+{
+    char text[64];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(format(text, values[i]));
+        benchmark::ClobberMemory();
+        if (++i == values.size()) {
+            i = 0;
+        }
+    }
+}
+
+char* ToChars(char* text, float v)
+{
+    return std::to_chars(text, text + 64, v, std::chars_format::general, 6).ptr;
+}
+
+void BM_FormatProgram_Typical(benchmark::State& state)
+{
+    FormatEach(state, TypicalValues(), Format);
+}
+BENCHMARK(BM_FormatProgram_Typical);
+
+void BM_FormatToChars_Typical(benchmark::State& state)
+{
+    FormatEach(state, TypicalValues(), ToChars);
+}
+BENCHMARK(BM_FormatToChars_Typical);
+
+void BM_FormatProgram_AllMagnitudes(benchmark::State& state)
+{
+    FormatEach(state, AllMagnitudes(), Format);
+}
+BENCHMARK(BM_FormatProgram_AllMagnitudes);
+
+void BM_FormatToChars_AllMagnitudes(benchmark::State& state)
+{
+    FormatEach(state, AllMagnitudes(), ToChars);
+}
+BENCHMARK(BM_FormatToChars_AllMagnitudes);
+
 void BM_TraceLineProgram(benchmark::State& state)
 {
     float e = 99999.99F;
     char line[40];
     for (auto _ : state) {
-        char* p = Format(line, line + sizeof line, e);
+        char* p = Format(line, e);
         *p++ = ',';
-        p = Format(p, line + sizeof line, e - 0.01F);
+        p = Format(p, e - 0.01F);
         *p++ = '\n';
         benchmark::DoNotOptimize(line);
         e -= 0.01F;

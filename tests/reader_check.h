@@ -6,8 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "Felsorolo.h"
-#include "Infile.h"
+#include "FloatText.h"
 
 // Reads bytes number by number with the program's reader and with the standard
 // float extraction side by side, until the standard one fails. Returns an
@@ -46,6 +45,6 @@ inline std::string FormatDifference(float v)
     want.imbue(std::locale::classic());
     want << v;
     char buf[32];
-    const std::string got(buf, Format(buf, buf + sizeof buf, v));
+    const std::string got(buf, Format(buf, v));
     return got == want.str() ? "" : "stream writes " + want.str() + ", formatter writes " + got;
 }

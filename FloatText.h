@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <ios>
+#include <streambuf>
+
+// Floats to and from decimal text, exactly as the standard streams convert
+// them in the classic locale, with integer arithmetic only, so that every
+// build, x87 or SSE, gives the same results.
+
+// Takes one number from in exactly as `in_stream >> df` does, and returns the
+// state bits that extraction would set. It reads one character at a time, so a
+// number of any length needs no more memory, and the character that stops the
+// number stays in the buffer.
+std::ios_base::iostate Scan(std::streambuf& in, float& df);
+
+// The room Format needs. Its text is at most 12 characters ("-1.23457e-38"),
+// but it may write a little past a shorter one.
+constexpr std::size_t formatMax = 16;
+
+// Writes v as an output stream writes a float by default: general notation
+// with 6 significant digits, as "%.6g" does. Returns the end of the text.
+char* Format(char* out, float v);
