@@ -26,7 +26,14 @@ void Felsorolo::Next()
     *p++ = ',';
     p = Format(p, a);
     *p++ = '\n';
-    std::cout.write(line.data(), p - line.data()).flush();
+    // Straight into the stream's buffer and out with one write: the stream's
+    // sentries and flags add nothing here. A failure marks the stream, for
+    // the end of the run to report.
+    std::streambuf& out = *std::cout.rdbuf();
+    const std::streamsize n = p - line.data();
+    if (out.sputn(line.data(), n) != n || out.pubsync() != 0) {
+        std::cout.setstate(std::ios::badbit);
+    }
 }
 
 std::pair<float, float> Felsorolo::Current() const

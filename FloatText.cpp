@@ -78,6 +78,24 @@ bool Direct(std::uint64_t w, std::int64_t e, float& v)
     return true;
 }
 
+using Traits = std::streambuf::traits_type;
+
+bool IsEnd(int c)
+{
+    return Traits::eq_int_type(c, Traits::eof());
+}
+
+// Whitespace in the classic locale.
+bool IsSpace(int c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool IsDigit(int c)
+{
+    return c >= '0' && c <= '9';
+}
+
 // A number's digits and exponent, kept in a fixed space. Every midpoint
 // between two neighbouring floats has at most 113 significant digits, so past
 // the first 120 only whether some digit is not zero can tip the rounding: a
@@ -87,22 +105,34 @@ class Number {
 public:
     [[nodiscard]] bool HasDigits() const { return seen; }
 
-    void AddDigit(int c, bool fraction)
+    // Takes a run of digits from in, the first of them c, and returns the
+    // character after them. The count and the integer stay in registers
+    // while the run lasts.
+    int AddDigits(std::streambuf& in, int c, bool fraction)
     {
-        seen = true;
-        if (n < 19) {
-            w = w * 10 + static_cast<std::uint64_t>(c - '0');
-            // Leading zeros only place the point.
-            n += w != 0 ? 1 : 0;
-        } else if (n < kept) {
-            buf[n++] = static_cast<char>(c);
-        } else {
-            sticky = sticky || c != '0';
-            ++shift;  // a dropped digit still counts a power of ten
+        std::size_t k = n;
+        std::uint64_t v = w;
+        std::int64_t sh = shift;
+        for (; IsDigit(c); c = in.snextc()) {
+            seen = true;
+            if (k < 19) {
+                v = v * 10 + static_cast<std::uint64_t>(c - '0');
+                // Leading zeros only place the point.
+                k += v != 0 ? 1 : 0;
+            } else if (k < kept) {
+                buf[k++] = static_cast<char>(c);
+            } else {
+                sticky = sticky || c != '0';
+                ++sh;  // a dropped digit still counts a power of ten
+            }
+            if (fraction) {
+                --sh;
+            }
         }
-        if (fraction) {
-            --shift;
-        }
+        n = k;
+        w = v;
+        shift = sh;
+        return c;
     }
 
     void NegateExponent() { expSign = -1; }
@@ -176,39 +206,12 @@ private:
     std::int64_t exp = 0;
 };
 
-using Traits = std::streambuf::traits_type;
-
-bool IsEnd(int c)
-{
-    return Traits::eq_int_type(c, Traits::eof());
-}
-
-// Whitespace in the classic locale.
-bool IsSpace(int c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-bool IsDigit(int c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// A run of digits. Returns the character after them.
-int ScanRun(std::streambuf& in, int c, Number& num, bool fraction)
-{
-    for (; IsDigit(c); c = in.snextc()) {
-        num.AddDigit(c, fraction);
-    }
-    return c;
-}
-
 // Digits with at most one decimal point. Returns the character after them.
 int ScanDigits(std::streambuf& in, int c, Number& num)
 {
-    c = ScanRun(in, c, num, false);
+    c = num.AddDigits(in, c, false);
     if (c == '.') {
-        c = ScanRun(in, in.snextc(), num, true);
+        c = num.AddDigits(in, in.snextc(), true);
     }
     return c;
 }
