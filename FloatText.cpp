@@ -27,17 +27,24 @@ constexpr std::array<std::uint64_t, 20> tens = [] {
     return t;
 }();
 
-// n * 2^b rounded to the nearest float, ties to even; sticky says that the
-// exact value lies a little above n * 2^b. The result must be a normal float.
-float Round(std::uint64_t n, int b, bool sticky)
+// A value m * 2^e, m > 0.
+struct Binary {
+    std::uint64_t m;
+    int e;
+};
+
+// v rounded to the nearest float, ties to even; sticky says that the exact
+// value lies a little above v. The result must be a normal float.
+float Round(Binary v, bool sticky)
 {
-    const int width = std::bit_width(n);
-    std::uint64_t mant = n;
+    const auto width = static_cast<int>(std::bit_width(v.m));
+    std::uint64_t mant = v.m;
+    int b = v.e;
     if (width > 24) {
         const int drop = width - 24;
-        const std::uint64_t rest = n & ((std::uint64_t{1} << drop) - 1);
+        const std::uint64_t rest = v.m & ((std::uint64_t{1} << drop) - 1);
         const std::uint64_t half = std::uint64_t{1} << (drop - 1);
-        mant = n >> drop;
+        mant = v.m >> drop;
         b += drop;
         if (rest > half || (rest == half && (sticky || (mant & 1) != 0))) {
             ++mant;
@@ -64,7 +71,7 @@ bool Direct(std::uint64_t w, std::int64_t e, float& v)
         if (e >= static_cast<std::int64_t>(tens.size()) || w > std::numeric_limits<std::uint64_t>::max() / tens[e]) {
             return false;
         }
-        v = Round(w * tens[e], 0, false);
+        v = Round({w * tens[e], 0}, false);
         return true;
     }
     if (e < -10) {
@@ -74,7 +81,7 @@ bool Direct(std::uint64_t w, std::int64_t e, float& v)
     const int k = std::countl_zero(w);
     const std::uint64_t top = w << k;
     const std::uint64_t p = tens[-e];
-    v = Round(top / p, -k, top % p != 0);
+    v = Round({top / p, -k}, top % p != 0);
     return true;
 }
 
@@ -101,7 +108,8 @@ bool IsDigit(int c)
 // the first 120 only whether some digit is not zero can tip the rounding: a
 // trailing 1 stands for them all. The first 19 digits are kept as an integer,
 // which converts directly when the exponent is small; the others as text.
-class Number {
+// The text buffer is read only as far as it was written, so it is left unset.
+class Number {  // NOLINT(cppcoreguidelines-pro-type-member-init)
 public:
     [[nodiscard]] bool HasDigits() const { return seen; }
 
@@ -194,9 +202,7 @@ private:
     }
 
     static constexpr std::size_t kept = 120;
-    // Digits 20 to 120, then room for "1e-100000"; only long numbers need it,
-    // so it is left unset for the rest.
-    std::array<char, kept + 16> buf;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    std::array<char, kept + 16> buf;  // digits 20 to 120, then room for "1e-100000"
     std::size_t n = 0;                // significant digits kept
     std::uint64_t w = 0;              // the first 19 of them
     bool seen = false;                // any digit at all, zeros too
@@ -329,17 +335,17 @@ constexpr std::array<Power, 84> powers = {{
     {0x88D8762BF324CD10, 103},  // 10^50
 }};
 
-// floor(m * 2^e * 10^s) for m below 2^25, when the result has at most 22 bits.
+// floor(v * 10^s) for v.m below 2^25, when the result has at most 22 bits.
 // The table's rounding up cannot lift an exact integer result; that it never
 // lifts a result just below an integer past it is checked on every float.
-std::uint32_t ScaledFloor(std::uint32_t m, int e, int s)
+std::uint32_t ScaledFloor(Binary v, int s)
 {
     const Power& t = powers[static_cast<std::size_t>(s - minScale)];
-    const std::uint64_t lo = (t.p & 0xFFFFFFFF) * m;
-    const std::uint64_t hi = (t.p >> 32) * m;
+    const std::uint64_t lo = (t.p & 0xFFFFFFFF) * v.m;
+    const std::uint64_t hi = (t.p >> 32) * v.m;
     // The product is mid * 2^32 plus the low half of lo, which the shift drops.
     const std::uint64_t mid = hi + (lo >> 32);
-    return static_cast<std::uint32_t>(mid >> (-(e + t.b) - 32));
+    return static_cast<std::uint32_t>(mid >> (-(v.e + t.b) - 32));
 }
 
 // Divisibility by 5^t without a division: m is a multiple of 5^t exactly when
@@ -362,9 +368,10 @@ constexpr std::array<FiveTest, 11> fives = [] {
     return t;
 }();
 
-// Whether m * 2^e * 10^s is an integer, for m > 0.
-bool IsInteger(std::uint32_t m, int e, int s)
+// Whether v * 10^s is an integer, for v.m below 2^32.
+bool IsInteger(Binary v, int s)
 {
+    const auto m = static_cast<std::uint32_t>(v.m);
     // 10^s = 2^s * 5^s. A negative power of five needs that power in m, and
     // m < 5^11.
     bool fives_ok = true;
@@ -372,7 +379,7 @@ bool IsInteger(std::uint32_t m, int e, int s)
         const auto t = static_cast<std::size_t>(-s);
         fives_ok = t < fives.size() && m * fives[t].inverse <= fives[t].limit;
     }
-    const int twos = e + s;
+    const int twos = v.e + s;
     return fives_ok && (twos >= 0 || std::countr_zero(m) >= -twos);
 }
 
@@ -459,25 +466,24 @@ char* Format(char* out, float v)
         *out++ = '0';
         return out;
     }
-    // v = m * 2^e
+    // Twice the value, so that the last bit of the scaled value's floor says
+    // whether the fraction dropped is at least a half.
     const std::uint32_t m = field == 0 ? frac : frac | 0x800000;
-    const int e = field == 0 ? -149 : static_cast<int>(field) - 150;
+    const Binary twice = {m, field == 0 ? -148 : static_cast<int>(field) - 149};
 
     // 2^p <= v < 2^(p+1), so x is floor(p * log10(2)) or one more.
-    const int p = e + std::bit_width(m) - 1;
+    const int p = twice.e - 2 + static_cast<int>(std::bit_width(m));
     int x = (p * 1233) >> 12;
-    // Twice the scaled value, so that its last bit says whether the
-    // fraction dropped is at least a half.
-    std::uint32_t twice = ScaledFloor(m, e + 1, 5 - x);
-    if (twice >= 2'000'000) {
+    std::uint32_t scaled = ScaledFloor(twice, 5 - x);
+    if (scaled >= 2'000'000) {
         ++x;
-        twice = ScaledFloor(m, e + 1, 5 - x);
+        scaled = ScaledFloor(twice, 5 - x);
     }
-    // Rounding up past the half, or on it to an even last digit. Without
-    // branches, as the half falls at random.
-    std::uint32_t d = twice >> 1;
-    const bool half = (twice & 1) != 0;
-    d += static_cast<std::uint32_t>(half & (!IsInteger(m, e + 1, 5 - x) | ((d & 1) != 0)));
+    // Up past the half, or on it to an even last digit.
+    std::uint32_t d = scaled >> 1;
+    if ((scaled & 1) != 0 && ((d & 1) != 0 || !IsInteger(twice, 5 - x))) {
+        ++d;
+    }
     if (d == 1'000'000) {
         d = 100'000;
         ++x;
@@ -511,7 +517,7 @@ char* Format(char* out, float v)
     }
     Store(out, InsertPoint(digits, 1));
     out += len > 1 ? len + 1 : 1;
-    const Chars sign = x < 0 ? '-' : '+';
+    const Chars sign = x < 0 ? Chars{'-'} : Chars{'+'};
     const Chars exponent = Chars{'e'} | sign << 8 | Chars{pairs[static_cast<std::size_t>(x < 0 ? -x : x)]} << 16;
     Store(out, exponent);
     return out + 4;

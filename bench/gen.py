@@ -1,17 +1,26 @@
 #!/usr/bin/env python3
 """Writes the benchmark inputs: gen.py KIND COUNT FILE.
 
+year     COUNT daily values of a currency, a random walk in cents: real use
 norise   COUNT values that never rise, so every value is read and traced
 longrun  COUNT values that rise all the way, one run as long as the data
 huge     one number of COUNT digits, hard to round, and its neighbour float
 """
+import random
 import sys
 
 
 def main():
     kind, count, path = sys.argv[1], int(sys.argv[2]), sys.argv[3]
     with open(path, "w") as out:
-        if kind in ("norise", "longrun"):
+        if kind == "year":
+            # Fixed seed, so that every run reads the same values.
+            rng = random.Random(2026)
+            cents = 38000
+            for _ in range(count):
+                cents += rng.randint(-200, 200)
+                out.write("%d.%02d\n" % divmod(cents, 100))
+        elif kind in ("norise", "longrun"):
             # No rise: two decimals, falling by a cent, each value a float
             # apart or equal. Long run: quarters, exact in a float up to 2^22,
             # so every step rises.

@@ -1,16 +1,19 @@
 // Checks the number conversions on every float bit pattern, with one thread a
 // core:
-//  - the formatter's text equals snprintf's "%.6g", which is what an output
-//    stream writes for a float by default (--stream checks that instead);
+//  - the formatter's text equals std::to_chars in general notation with
+//    precision 6, which is defined as printf's "%.6g", which is what an
+//    output stream writes for a float by default (--printf and --stream
+//    check those too, at several times the cost);
 //  - the reader gives the float back bit for bit from its shortest round-trip
 //    text and from its "%.9g" text, and gives strtof's float for its "%.6g"
 //    text, taking the whole text each time.
 //
-//   every_float [--stride N] [--format-only] [--stream] [--threads N]
+//   every_float [--stride N] [--format-only] [--printf] [--stream] [--threads N]
 //
 // --stride N checks every Nth pattern, from 0 (a prime keeps every exponent
-// and many fractions); --format-only skips the reader. Prints the first
-// differences it finds and exits 1 if there was any.
+// and many fractions); --format-only skips the reader; --threads N sets the
+// number of threads, by default one a core. Prints the first differences it
+// finds and exits 1 if there was any.
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -19,22 +22,22 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <locale>
-#include <mutex>
 #include <sstream>
 #include <streambuf>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
+#ifdef EVERY_FLOAT_THREADS
+#include <thread>
+#endif
 
 #include "FloatText.h"
 
 namespace {
 
-// A read-only buffer over a text, as the reader's input. One serves a thread:
-// making a buffer copies the global locale, which threads would contend for.
+// A read-only buffer over a text, as the reader's input. One serves a whole
+// part: making a buffer copies the global locale, which threads contend for.
 class TextBuf : public std::streambuf {
 public:
     void Reset(std::string_view s)
@@ -48,98 +51,109 @@ public:
 struct Options {
     std::uint64_t stride = 1;
     bool formatOnly = false;
+    bool printf = false;
     bool stream = false;
+#ifdef EVERY_FLOAT_THREADS
     unsigned threads = std::max(1U, std::thread::hardware_concurrency());
+#else
+    unsigned threads = 1;
+#endif
 };
 
-class Checker {
-public:
-    explicit Checker(const Options& o) : opt(o) {}
+constexpr unsigned maxReports = 20;
 
-    // Checks the patterns i * stride whose index i is congruent to part modulo the thread count.
-    void Run(unsigned part)
+// One thread's share of the patterns and what it found.
+class Part {
+public:
+    Part(const Options& o, std::atomic<unsigned>& f) : opt(o), failures(f) { os.imbue(std::locale::classic()); }
+
+    // Checks the patterns i * stride for every i congruent to index modulo the thread count.
+    void Run(unsigned index)
     {
-        std::ostringstream os;
-        os.imbue(std::locale::classic());
-        TextBuf in;
-        std::uint64_t done = 0;
-        for (std::uint64_t i = part; i * opt.stride < (std::uint64_t{1} << 32); i += opt.threads) {
+        constexpr std::uint64_t patterns = std::uint64_t{1} << 32;
+        for (std::uint64_t i = index; i * opt.stride < patterns && failures < maxReports; i += opt.threads) {
             const auto bits = static_cast<std::uint32_t>(i * opt.stride);
             const auto v = std::bit_cast<float>(bits);
-            if (!std::isfinite(v)) {
-                continue;
-            }
-            ++done;
-            CheckOne(bits, v, os, in);
-            if (failures.load(std::memory_order_relaxed) >= 20) {
-                break;
+            if (std::isfinite(v)) {
+                ++checked;
+                CheckOne(bits, v);
             }
         }
-        checked += done;
     }
 
-    [[nodiscard]] std::uint64_t Checked() const { return checked.load(); }
-    [[nodiscard]] unsigned Failures() const { return failures.load(); }
+    [[nodiscard]] std::uint64_t Checked() const { return checked; }
+    [[nodiscard]] const std::vector<std::string>& Reports() const { return reports; }
 
 private:
-    void CheckOne(std::uint32_t bits, float v, std::ostringstream& os, TextBuf& in)
+    void CheckOne(std::uint32_t bits, float v)
     {
-        char mine[32];
+        char mine[formatMax];
         const std::string_view got(mine, static_cast<std::size_t>(Format(mine, v) - mine));
-        char want[64];
-        const int n = std::snprintf(want, sizeof want, "%.6g", static_cast<double>(v));
-        if (got != std::string_view(want, static_cast<std::size_t>(n))) {
+        char buf[64];
+        const char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6).ptr;
+        const std::string_view want(buf, static_cast<std::size_t>(end - buf));
+        if (got != want) {
             Fail(bits, "formatter", got, want);
+        }
+        if (opt.printf) {
+            char text[64];
+            const int n = std::snprintf(text, sizeof text, "%.6g", static_cast<double>(v));
+            if (std::string_view(text, static_cast<std::size_t>(n)) != want) {
+                Fail(bits, "snprintf", text, want);
+            }
         }
         if (opt.stream) {
             os.str("");
             os << v;
-            if (os.str() != std::string_view(want, static_cast<std::size_t>(n))) {
-                Fail(bits, "stream against snprintf", os.str(), want);
+            if (os.str() != want) {
+                Fail(bits, "output stream", os.str(), want);
             }
         }
         if (opt.formatOnly) {
             return;
         }
         char text[64];
-        const std::string_view shortest(text, static_cast<std::size_t>(std::to_chars(text, text + sizeof text, v).ptr - text));
-        Expect(in, bits, "shortest", shortest, bits);
-        const char* end9 = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 9).ptr;
-        Expect(in, bits, "%.9g", std::string_view(text, static_cast<std::size_t>(end9 - text)), bits);
-        // got is the "%.6g" text, as checked above.
+        end = std::to_chars(text, text + sizeof text, v).ptr;
+        Expect(bits, "shortest", std::string_view(text, static_cast<std::size_t>(end - text)), bits);
+        end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 9).ptr;
+        Expect(bits, "%.9g", std::string_view(text, static_cast<std::size_t>(end - text)), bits);
+        // The formatter's text is the "%.6g" text, as checked above.
         const std::string six(got);
-        Expect(in, bits, "%.6g", six, std::bit_cast<std::uint32_t>(std::strtof(six.c_str(), nullptr)));
+        Expect(bits, "%.6g", six, std::bit_cast<std::uint32_t>(std::strtof(six.c_str(), nullptr)));
     }
 
-    // Reads text with the reader and expects the float with bits want, the whole text taken.
-    void Expect(TextBuf& in, std::uint32_t bits, const char* what, std::string_view text, std::uint32_t want)
+    // Reads text and expects the float with bits want, the whole text taken.
+    void Expect(std::uint32_t bits, const char* what, std::string_view text, std::uint32_t want)
     {
         in.Reset(text);
         float g = 42.5F;
         const std::ios_base::iostate st = Scan(in, g);
-        if (std::bit_cast<std::uint32_t>(g) != want || st != std::ios::eofbit || !in.AtEnd()) {
-            char account[96];
-            std::snprintf(account, sizeof account, "%08x state %d", static_cast<unsigned>(std::bit_cast<std::uint32_t>(g)),
-                          static_cast<int>(st));
-            char expected[32];
+        const auto gotBits = std::bit_cast<std::uint32_t>(g);
+        if (gotBits != want || st != std::ios::eofbit || !in.AtEnd()) {
+            char got[64];
+            std::snprintf(got, sizeof got, "%08x, state %d", static_cast<unsigned>(gotBits), static_cast<int>(st));
+            char expected[16];
             std::snprintf(expected, sizeof expected, "%08x", static_cast<unsigned>(want));
-            Fail(bits, (std::string("reader on ") + what + " text " + std::string(text)).c_str(), account, expected);
+            Fail(bits, "reader on " + std::string(what) + " text " + std::string(text), got, expected);
         }
     }
 
-    void Fail(std::uint32_t bits, const char* what, std::string_view got, std::string_view want)
+    void Fail(std::uint32_t bits, const std::string& what, std::string_view got, std::string_view want)
     {
-        const std::lock_guard<std::mutex> lock(print);
-        if (failures++ < 20) {
-            std::printf("%08x: %s gives '%.*s', expected '%.*s'\n", static_cast<unsigned>(bits), what,
-                        static_cast<int>(got.size()), got.data(), static_cast<int>(want.size()), want.data());
+        if (failures++ < maxReports) {
+            char pattern[16];
+            std::snprintf(pattern, sizeof pattern, "%08x", static_cast<unsigned>(bits));
+            reports.push_back(std::string(pattern) + ": " + what + " gives '" + std::string(got) + "', expected '" +
+                              std::string(want) + "'");
         }
     }
 
-    const Options opt;
-    std::atomic<std::uint64_t> checked{0};
-    std::atomic<unsigned> failures{0};
-    std::mutex print;
+    const Options& opt;
+    std::atomic<unsigned>& failures;  // all parts together, so that all stop soon after a fault
+    std::uint64_t checked = 0;
+    std::vector<std::string> reports;
+    std::ostringstream os;
+    TextBuf in;
 };
 
 bool Parse(int argc, char** argv, Options& o)
@@ -148,6 +162,8 @@ bool Parse(int argc, char** argv, Options& o)
         const std::string_view a = argv[i];
         if (a == "--format-only") {
             o.formatOnly = true;
+        } else if (a == "--printf") {
+            o.printf = true;
         } else if (a == "--stream") {
             o.stream = true;
         } else if ((a == "--stride" || a == "--threads") && i + 1 < argc) {
@@ -173,19 +189,37 @@ int main(int argc, char** argv)
 {
     Options opt;
     if (!Parse(argc, argv, opt)) {
-        std::fprintf(stderr, "usage: every_float [--stride N] [--format-only] [--stream] [--threads N]\n");
+        std::fprintf(stderr, "usage: every_float [--stride N] [--format-only] [--printf] [--stream] [--threads N]\n");
         return 2;
     }
-    Checker checker(opt);
+    std::atomic<unsigned> failures{0};
+    std::vector<Part> parts;
+    parts.reserve(opt.threads);
+    for (unsigned t = 0; t < opt.threads; ++t) {
+        parts.emplace_back(opt, failures);
+    }
+#ifdef EVERY_FLOAT_THREADS
     std::vector<std::thread> pool;
     for (unsigned t = 0; t < opt.threads; ++t) {
-        pool.emplace_back([&checker, t] { checker.Run(t); });
+        pool.emplace_back([&parts, t] { parts[t].Run(t); });
     }
     for (std::thread& t : pool) {
         t.join();
     }
-    std::printf("%llu finite floats checked (%s) on %u threads: %u differences\n",
-                static_cast<unsigned long long>(checker.Checked()),
-                opt.formatOnly ? "formatter" : "formatter and reader", opt.threads, checker.Failures());
-    return checker.Failures() == 0 ? 0 : 1;
+#else
+    // No std::thread here (MinGW's win32 thread model): the parts one by one.
+    for (unsigned t = 0; t < opt.threads; ++t) {
+        parts[t].Run(t);
+    }
+#endif
+    std::uint64_t checked = 0;
+    for (const Part& p : parts) {
+        checked += p.Checked();
+        for (const std::string& r : p.Reports()) {
+            std::printf("%s\n", r.c_str());
+        }
+    }
+    std::printf("%llu finite floats, %s, on %u threads: %u differences\n", static_cast<unsigned long long>(checked),
+                opt.formatOnly ? "formatter" : "formatter and reader", opt.threads, failures.load());
+    return failures == 0 ? 0 : 1;
 }
