@@ -1,0 +1,67 @@
+# The Debian package: the program linked the way Debian links its programs,
+# against the shared libraries and with the distribution's build flags, and
+# the files Debian's policy asks for beside it. CPack's DEB generator takes the
+# component "deb"; the other archives never see it.
+
+# The same program with shared libraries and dpkg-buildflags' hardening, built
+# from the sources again so that the standalone program keeps its own flags.
+add_executable(erosodes_shared main.cpp FloatText.cpp Infile.cpp Felsorolo.cpp)
+set_target_properties(erosodes_shared PROPERTIES OUTPUT_NAME erosodes RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/shared)
+find_program(DPKG_BUILDFLAGS dpkg-buildflags)
+if(DPKG_BUILDFLAGS)
+  foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all ${DPKG_BUILDFLAGS} --get ${kind}
+      OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
+    separate_arguments(flags UNIX_COMMAND "${flags}")
+    if(kind STREQUAL "LDFLAGS")
+      target_link_options(erosodes_shared PRIVATE ${flags})
+    else()
+      target_compile_options(erosodes_shared PRIVATE ${flags})
+    endif()
+  endforeach()
+endif()
+
+# Compressed as Debian wants them: the most, with no name or time in the header.
+find_program(GZIP gzip REQUIRED)
+set(deb_dir ${CMAKE_BINARY_DIR}/debian)
+add_custom_command(OUTPUT ${deb_dir}/erosodes.1.gz ${deb_dir}/changelog.gz
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${deb_dir}
+  COMMAND ${GZIP} -9n -c ${PROJECT_SOURCE_DIR}/doc/erosodes.1 > ${deb_dir}/erosodes.1.gz
+  COMMAND ${GZIP} -9n -c ${PROJECT_SOURCE_DIR}/doc/changelog > ${deb_dir}/changelog.gz
+  DEPENDS doc/erosodes.1 doc/changelog
+  COMMENT "Compressing the manual page and the changelog for the Debian package")
+add_custom_target(debian_files ALL DEPENDS ${deb_dir}/erosodes.1.gz ${deb_dir}/changelog.gz)
+
+# The copyright file in Debian's machine-readable format, the licence text
+# indented and its empty lines written as " .".
+file(READ LICENSE licence)
+string(REGEX REPLACE "^MIT License\n\n" "" licence "${licence}")
+string(REGEX REPLACE "\n$" "" licence "${licence}")
+string(REPLACE "\n\n" "\n.\n" licence "${licence}")
+string(REPLACE "\n" "\n " licence "${licence}")
+file(WRITE ${deb_dir}/copyright "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: erosodes
+
+Files: *
+Copyright: 2026 the erosodes authors
+License: Expat
+
+License: Expat
+ ${licence}
+")
+
+install(TARGETS erosodes_shared RUNTIME DESTINATION bin COMPONENT deb EXCLUDE_FROM_ALL)
+install(FILES ${deb_dir}/erosodes.1.gz DESTINATION share/man/man1 COMPONENT deb EXCLUDE_FROM_ALL)
+install(FILES README.md ${deb_dir}/changelog.gz ${deb_dir}/copyright
+  DESTINATION share/doc/erosodes COMPONENT deb EXCLUDE_FROM_ALL)
+
+set(CPACK_DEBIAN_PACKAGE_NAME erosodes)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The erosodes authors <erosodes@example.org>")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The first line is CPACK_PACKAGE_DESCRIPTION_SUMMARY.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "erosodes reads the daily values of a currency from Adat.txt in the working
+directory, writes every pair of neighbouring values it steps over, and
+reports how many days the first run of strict rises lasted.")
