@@ -46,12 +46,14 @@ float Round(Binary v, bool sticky)
         const std::uint64_t half = std::uint64_t{1} << (drop - 1);
         mant = v.m >> drop;
         b += drop;
-        if (rest > half || (rest == half && (sticky || (mant & 1) != 0))) {
-            ++mant;
-            if (mant == std::uint64_t{1} << 24) {
-                mant >>= 1;
-                ++b;
-            }
+        // Up past the half, or on it unless the value is a hair above or
+        // the last bit odd. Counted, not branched on: the rest falls at random.
+        const auto above = static_cast<std::uint64_t>(rest > half);
+        const auto onHalf = static_cast<std::uint64_t>(rest == half);
+        mant += above | (onHalf & (static_cast<std::uint64_t>(sticky) | (mant & 1)));
+        if (mant == std::uint64_t{1} << 24) {
+            mant >>= 1;
+            ++b;
         }
     } else {
         mant <<= 24 - width;
@@ -479,11 +481,12 @@ char* Format(char* out, float v)
         ++x;
         scaled = ScaledFloor(twice, 5 - x);
     }
-    // Up past the half, or on it to an even last digit.
+    // Up past the half, or on it to an even last digit. Counted, not branched
+    // on: the half falls at random.
     std::uint32_t d = scaled >> 1;
-    if ((scaled & 1) != 0 && ((d & 1) != 0 || !IsInteger(twice, 5 - x))) {
-        ++d;
-    }
+    const auto even = static_cast<std::uint32_t>((d & 1) == 0);
+    const auto exact = static_cast<std::uint32_t>(IsInteger(twice, 5 - x));
+    d += (scaled & 1) & ~(even & exact);
     if (d == 1'000'000) {
         d = 100'000;
         ++x;
