@@ -20,15 +20,17 @@ void Felsorolo::Next()
 {
     e = a;
     x.Read(a, sx);
-    // Built whole and flushed, so that a reader sees each step as it happens.
+    // Built whole and written at once, so that a reader sees each step as it
+    // happens.
     std::array<char, 2 * formatMax + 2> line{};
     char* p = Format(line.data(), e);
     *p++ = ',';
     p = Format(p, a);
     *p++ = '\n';
-    // Straight into the stream's buffer and out with one write: the stream's
-    // sentries and flags add nothing here. A failure marks the stream, for
-    // the end of the run to report.
+    // Straight to the stream's buffer, which passes it on unbuffered (main
+    // sees to that), and then flushed, which costs nothing more there: the
+    // stream's sentries and flags add nothing here. A failure marks the
+    // stream, for the end of the run to report.
     std::streambuf& out = *std::cout.rdbuf();
     const std::streamsize n = p - line.data();
     if (out.sputn(line.data(), n) != n || out.pubsync() != 0) {

@@ -1,5 +1,7 @@
 #include <cstdint>
+#include <cstdio>
 #include <iostream>
+#include <string>
 
 #include "Felsorolo.h"
 
@@ -33,11 +35,13 @@ std::int64_t Feladat(Felsorolo& t)
 
 int main()
 {
-    // Standard output writes straight to the system, not through C's stdio too.
-    std::ios::sync_with_stdio(false);
-    std::cout << "Hello world!" << std::endl;
+    // Every line goes to the system as it is written, so standard output keeps
+    // no buffer: the stream passes each line to C's stdio, which writes it at
+    // once. Each line is therefore written in one piece.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::cout << "Hello world!\n";
     Felsorolo t("Adat.txt");
-    std::cout << Feladat(t) << " napig erosodott a kubrav\n";
+    std::cout << std::to_string(Feladat(t)) + " napig erosodott a kubrav\n";
     // Output that never arrived must not pass for success.
     if (!std::cout.flush()) {
         std::cerr << "Irasi hiba\n";

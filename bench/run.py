@@ -97,8 +97,8 @@ def main():
             os.replace(os.path.join(work, "out.erosodes"), finished)
             programs["write-only limit"] = [os.path.join(bench, "erosodes_write_only"), finished]
             names = ["erosodes", "write-only limit", "floor", "straightforward"]
-            results = measure(folder, names, rounds=5, runs=1)
-            report(f"throughput: {count:,} values, {title}, standard output to a file, median of 5 rounds", results,
+            results = measure(folder, names, rounds=11, runs=1)
+            report(f"throughput: {count:,} values, {title}, standard output to a file, median of 11 rounds", results,
                    "write-only limit", "s")
             del programs["write-only limit"]
             os.remove(finished)
