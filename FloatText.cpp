@@ -385,6 +385,44 @@ bool IsInteger(Binary v, int s)
     return fives_ok && (twos >= 0 || std::countr_zero(m) >= -twos);
 }
 
+// v = m * 2^e rounded to six digits d * 10^(x-5), 10^5 <= d <= 10^6, ties to
+// even. x comes in as floor(log10(v)) or one less, and goes out right.
+std::uint32_t SixDigits(std::uint32_t m, int e, int& x)
+{
+    if (x >= -5 && x <= 4) {
+        // Near 1, where daily values lie, 10^(5-x) is an integer below 2^34
+        // and v * 10^(5-x) = m * 10^(5-x) * 2^e is exact in 64 bits (e is
+        // from -40 to -4 here).
+        const int drop = -e;
+        std::uint64_t n = m * tens[static_cast<std::size_t>(5 - x)];
+        if ((n >> drop) >= 1'000'000) {
+            ++x;
+            n = m * tens[static_cast<std::size_t>(5 - x)];
+        }
+        const std::uint64_t d = n >> drop;
+        const std::uint64_t rest = n & ((std::uint64_t{1} << drop) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+        // Up past the half, or on it to an even last digit. Counted, not
+        // branched on: the half falls at random.
+        const auto above = static_cast<std::uint64_t>(rest > half);
+        const auto onHalf = static_cast<std::uint64_t>(rest == half);
+        return static_cast<std::uint32_t>(d + (above | (onHalf & d & 1)));
+    }
+    // Elsewhere through the table. Twice the value, so that the last bit of
+    // the scaled value's floor says whether the fraction dropped is at least
+    // a half.
+    const Binary twice = {m, e + 1};
+    std::uint32_t scaled = ScaledFloor(twice, 5 - x);
+    if (scaled >= 2'000'000) {
+        ++x;
+        scaled = ScaledFloor(twice, 5 - x);
+    }
+    const std::uint32_t d = scaled >> 1;
+    const auto even = static_cast<std::uint32_t>((d & 1) == 0);
+    const auto exact = static_cast<std::uint32_t>(IsInteger(twice, 5 - x));
+    return d + ((scaled & 1) & ~(even & exact));
+}
+
 // Text held in an integer, its first character in the lowest byte, so that
 // digits and a point move with shifts rather than through memory.
 using Chars = std::uint64_t;
@@ -468,25 +506,12 @@ char* Format(char* out, float v)
         *out++ = '0';
         return out;
     }
-    // Twice the value, so that the last bit of the scaled value's floor says
-    // whether the fraction dropped is at least a half.
+    // v = m * 2^e, 2^p <= v < 2^(p+1), so x is floor(p * log10(2)) or one more.
     const std::uint32_t m = field == 0 ? frac : frac | 0x800000;
-    const Binary twice = {m, field == 0 ? -148 : static_cast<int>(field) - 149};
-
-    // 2^p <= v < 2^(p+1), so x is floor(p * log10(2)) or one more.
-    const int p = twice.e - 2 + static_cast<int>(std::bit_width(m));
+    const int e = field == 0 ? -149 : static_cast<int>(field) - 150;
+    const int p = e - 1 + static_cast<int>(std::bit_width(m));
     int x = (p * 1233) >> 12;
-    std::uint32_t scaled = ScaledFloor(twice, 5 - x);
-    if (scaled >= 2'000'000) {
-        ++x;
-        scaled = ScaledFloor(twice, 5 - x);
-    }
-    // Up past the half, or on it to an even last digit. Counted, not branched
-    // on: the half falls at random.
-    std::uint32_t d = scaled >> 1;
-    const auto even = static_cast<std::uint32_t>((d & 1) == 0);
-    const auto exact = static_cast<std::uint32_t>(IsInteger(twice, 5 - x));
-    d += (scaled & 1) & ~(even & exact);
+    std::uint32_t d = SixDigits(m, e, x);
     if (d == 1'000'000) {
         d = 100'000;
         ++x;
