@@ -389,11 +389,11 @@ bool IsInteger(Binary v, int s)
 // even. x comes in as floor(log10(v)) or one less, and goes out right.
 std::uint32_t SixDigits(std::uint32_t m, int e, int& x)
 {
-    if (x >= -5 && x <= 4) {
-        // Near 1, where daily values lie, 10^(5-x) is an integer below 2^34
-        // and v * 10^(5-x) = m * 10^(5-x) * 2^e is exact in 64 bits (e is
-        // from -40 to -4 here).
-        const int drop = -e;
+    // Near 1, where daily values lie, 10^(5-x) is an integer below 2^34 and
+    // v * 10^(5-x) = m * 10^(5-x) * 2^e is exact in 64 bits. There e is from
+    // -40 to -4, which the test on drop only states.
+    const int drop = -e;
+    if (x >= -5 && x <= 4 && drop < 64) {
         std::uint64_t n = m * tens[static_cast<std::size_t>(5 - x)];
         if ((n >> drop) >= 1'000'000) {
             ++x;

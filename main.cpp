@@ -36,10 +36,11 @@ std::int64_t Feladat(Felsorolo& t)
 int main()
 {
     // Every line goes to the system as it is written, so standard output keeps
-    // no buffer: the stream passes each line to C's stdio, which writes it at
-    // once. Each line is therefore written in one piece.
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-    std::cout << "Hello world!\n";
+    // no buffer: the stream hands each line, written in one piece, to C's
+    // stdio, which writes it at once. Should that fail, the flushes still put
+    // each line out.
+    static_cast<void>(std::setvbuf(stdout, nullptr, _IONBF, 0));
+    std::cout << "Hello world!\n" << std::flush;
     Felsorolo t("Adat.txt");
     std::cout << std::to_string(Feladat(t)) + " napig erosodott a kubrav\n";
     // Output that never arrived must not pass for success.
