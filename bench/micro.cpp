@@ -87,48 +87,29 @@ std::vector<float> AllMagnitudes()
     return v;
 }
 
-template <class F>
-void FormatEach(benchmark::State& state, const std::vector<float>& values, F format)
-{
-    char text[64];
-    std::size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(format(text, values[i]));
-        benchmark::ClobberMemory();
-        if (++i == values.size()) {
-            i = 0;
-        }
-    }
-}
-
 char* ToChars(char* text, float v)
 {
     return std::to_chars(text, text + 64, v, std::chars_format::general, 6).ptr;
 }
 
-void BM_FormatProgram_Typical(benchmark::State& state)
+// Formats values(), one value a call, with format.
+void BM_Format(benchmark::State& state, std::vector<float> (*values)(), char* (*format)(char*, float))
 {
-    FormatEach(state, TypicalValues(), Format);
+    const std::vector<float> v = values();
+    char text[64];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(format(text, v[i]));
+        benchmark::ClobberMemory();
+        if (++i == v.size()) {
+            i = 0;
+        }
+    }
 }
-BENCHMARK(BM_FormatProgram_Typical);
-
-void BM_FormatToChars_Typical(benchmark::State& state)
-{
-    FormatEach(state, TypicalValues(), ToChars);
-}
-BENCHMARK(BM_FormatToChars_Typical);
-
-void BM_FormatProgram_AllMagnitudes(benchmark::State& state)
-{
-    FormatEach(state, AllMagnitudes(), Format);
-}
-BENCHMARK(BM_FormatProgram_AllMagnitudes);
-
-void BM_FormatToChars_AllMagnitudes(benchmark::State& state)
-{
-    FormatEach(state, AllMagnitudes(), ToChars);
-}
-BENCHMARK(BM_FormatToChars_AllMagnitudes);
+BENCHMARK_CAPTURE(BM_Format, Program_Typical, TypicalValues, Format);
+BENCHMARK_CAPTURE(BM_Format, ToChars_Typical, TypicalValues, ToChars);
+BENCHMARK_CAPTURE(BM_Format, Program_AllMagnitudes, AllMagnitudes, Format);
+BENCHMARK_CAPTURE(BM_Format, ToChars_AllMagnitudes, AllMagnitudes, ToChars);
 
 void BM_TraceLineProgram(benchmark::State& state)
 {
