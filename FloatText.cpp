@@ -204,7 +204,7 @@ private:
     }
 
     static constexpr std::size_t kept = 120;
-    std::array<char, kept + 16> buf;  // digits 20 to 120, then room for "1e-100000"
+    std::array<char, kept + 16> buf;  // digits as text (the first 19 only if needed), then "e-100000"
     std::size_t n = 0;                // significant digits kept
     std::uint64_t w = 0;              // the first 19 of them
     bool seen = false;                // any digit at all, zeros too
