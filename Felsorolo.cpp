@@ -27,13 +27,13 @@ void Felsorolo::Next()
     *p++ = ',';
     p = Format(p, a);
     *p++ = '\n';
-    // Straight to the stream's buffer, which passes it on unbuffered (main
-    // sees to that), and then flushed, which costs nothing more there: the
-    // stream's sentries and flags add nothing here. A failure marks the
-    // stream, for the end of the run to report.
+    // Straight to the stream's buffer, past the stream's sentries and flags,
+    // which add nothing here. Standard output keeps no buffer (main sees to
+    // that), so the line is out, flushed, once this returns. A failure marks
+    // the stream, for the end of the run to report.
     std::streambuf& out = *std::cout.rdbuf();
     const std::streamsize n = p - line.data();
-    if (out.sputn(line.data(), n) != n || out.pubsync() != 0) {
+    if (out.sputn(line.data(), n) != n) {
         std::cout.setstate(std::ios::badbit);
     }
 }

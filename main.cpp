@@ -37,8 +37,7 @@ int main()
 {
     // Every line goes to the system as it is written, so standard output keeps
     // no buffer: the stream hands each line, written in one piece, to C's
-    // stdio, which writes it at once. Should that fail, the flushes still put
-    // each line out.
+    // stdio, which writes it at once. Before any output this cannot fail.
     static_cast<void>(std::setvbuf(stdout, nullptr, _IONBF, 0));
     std::cout << "Hello world!\n" << std::flush;
     Felsorolo t("Adat.txt");
