@@ -88,7 +88,8 @@ private:
     void CheckOne(std::uint32_t bits, float v)
     {
         char mine[formatMax];
-        const std::string_view got(mine, static_cast<std::size_t>(Format(mine, v) - mine));
+        char* const mineEnd = Format(mine, v);
+        const std::string_view got(mine, static_cast<std::size_t>(mineEnd - mine));
         char buf[64];
         const char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6).ptr;
         const std::string_view want(buf, static_cast<std::size_t>(end - buf));
@@ -117,9 +118,10 @@ private:
         Expect(bits, "shortest", std::string_view(text, static_cast<std::size_t>(end - text)), bits);
         end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 9).ptr;
         Expect(bits, "%.9g", std::string_view(text, static_cast<std::size_t>(end - text)), bits);
-        // The formatter's text is the "%.6g" text, as checked above.
-        const std::string six(got);
-        Expect(bits, "%.6g", six, std::bit_cast<std::uint32_t>(std::strtof(six.c_str(), nullptr)));
+        // The formatter's text is the "%.6g" text, as checked above; it is at
+        // most 12 characters, so its end has room for strtof's terminator.
+        *mineEnd = '\0';
+        Expect(bits, "%.6g", got, std::bit_cast<std::uint32_t>(std::strtof(mine, nullptr)));
     }
 
     // Reads text and expects the float with bits want, the whole text taken.
