@@ -11,11 +11,6 @@
 
 namespace {
 
-float FromBits(std::uint32_t b)
-{
-    return std::bit_cast<float>(b);
-}
-
 // Powers of ten up to 10^19, for integers that fit in 64 bits.
 constexpr std::array<std::uint64_t, 20> tens = [] {
     std::array<std::uint64_t, 20> t{};
@@ -26,6 +21,19 @@ constexpr std::array<std::uint64_t, 20> tens = [] {
     }
     return t;
 }();
+
+// n / 2^drop, 0 < drop < 64, rounded to the nearest integer, ties to even;
+// sticky says that the exact value lies a little above n. Counted, not
+// branched on: the rest falls at random.
+std::uint64_t ShiftRounded(std::uint64_t n, int drop, bool sticky)
+{
+    const std::uint64_t q = n >> drop;
+    const std::uint64_t rest = n & ((std::uint64_t{1} << drop) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+    const auto above = static_cast<std::uint64_t>(rest > half);
+    const auto onHalf = static_cast<std::uint64_t>(rest == half);
+    return q + (above | (onHalf & (static_cast<std::uint64_t>(sticky) | (q & 1))));
+}
 
 // A value m * 2^e, m > 0.
 struct Binary {
@@ -42,15 +50,8 @@ float Round(Binary v, bool sticky)
     int b = v.e;
     if (width > 24) {
         const int drop = width - 24;
-        const std::uint64_t rest = v.m & ((std::uint64_t{1} << drop) - 1);
-        const std::uint64_t half = std::uint64_t{1} << (drop - 1);
-        mant = v.m >> drop;
+        mant = ShiftRounded(v.m, drop, sticky);
         b += drop;
-        // Up past the half, or on it unless the value is a hair above or
-        // the last bit odd. Counted, not branched on: the rest falls at random.
-        const auto above = static_cast<std::uint64_t>(rest > half);
-        const auto onHalf = static_cast<std::uint64_t>(rest == half);
-        mant += above | (onHalf & (static_cast<std::uint64_t>(sticky) | (mant & 1)));
         if (mant == std::uint64_t{1} << 24) {
             mant >>= 1;
             ++b;
@@ -61,7 +62,7 @@ float Round(Binary v, bool sticky)
     }
     // mant * 2^b with mant in [2^23, 2^24): the biased exponent is b + 150.
     const auto field = static_cast<std::uint32_t>(b + 150);
-    return FromBits(field << 23 | (static_cast<std::uint32_t>(mant) & 0x7FFFFF));
+    return std::bit_cast<float>(field << 23 | (static_cast<std::uint32_t>(mant) & 0x7FFFFF));
 }
 
 // w * 10^e for w > 0, rounded to the nearest float, where that is quick to do
@@ -399,14 +400,7 @@ std::uint32_t SixDigits(std::uint32_t m, int e, int& x)
             ++x;
             n = m * tens[static_cast<std::size_t>(5 - x)];
         }
-        const std::uint64_t d = n >> drop;
-        const std::uint64_t rest = n & ((std::uint64_t{1} << drop) - 1);
-        const std::uint64_t half = std::uint64_t{1} << (drop - 1);
-        // Up past the half, or on it to an even last digit. Counted, not
-        // branched on: the half falls at random.
-        const auto above = static_cast<std::uint64_t>(rest > half);
-        const auto onHalf = static_cast<std::uint64_t>(rest == half);
-        return static_cast<std::uint32_t>(d + (above | (onHalf & d & 1)));
+        return static_cast<std::uint32_t>(ShiftRounded(n, drop, false));
     }
     // Elsewhere through the table. Twice the value, so that the last bit of
     // the scaled value's floor says whether the fraction dropped is at least

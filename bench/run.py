@@ -53,14 +53,13 @@ def main():
             wall, user, system, rss = r.stdout.split()
             return float(wall), float(user), float(system), int(rss), out
 
-        def measure(folder, names, rounds, runs, extra=None):
+        def measure(folder, names, rounds, runs):
             """Median wall, user and sys of one run of each program, and its peak RSS."""
             table = {name: [] for name in names}
             outputs = {}
             for _ in range(rounds):
                 for name in names:
-                    command = programs[name] if extra is None or name not in extra else extra[name]
-                    *figures, outputs[name] = run(name, command, folder, runs)
+                    *figures, outputs[name] = run(name, programs[name], folder, runs)
                     table[name].append(figures)
             first = outputs[names[0]]
             for name in names[1:]:
