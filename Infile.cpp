@@ -51,7 +51,8 @@ void Infile::Read(float& df, Statusz& sf)
     if (!f.good()) {
         f.setstate(std::ios::failbit);
     } else {
-        // The file's buffer throws when the system fails to read it. Data cut
+        // libstdc++'s file buffer throws when the system fails to read the
+        // file (other libraries may end the data there quietly). Data cut
         // short must not pass for the whole file, so that ends the run.
         try {
             f.setstate(Scan(*f.rdbuf(), df));

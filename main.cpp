@@ -17,8 +17,10 @@ std::int64_t Feladat(Felsorolo& t)
         t.Next();
     }
 
-    // The rise that ended the search is the first day. The count is wider than
-    // the 32 bits a run of distinct floats can outgrow.
+    // The rise that ended the search is the first day. A run of strict rises
+    // passes through distinct floats, of which there are 4,278,190,079 (the
+    // finite ones, with 0 and -0 as one), so it rises at most 4,278,190,078
+    // times: past a signed 32-bit count.
     std::int64_t nap = l ? 1 : 0;
     l = false;
     while (!t.End() && !l) {
@@ -37,8 +39,11 @@ int main()
 {
     // Every line goes to the system as it is written, so standard output keeps
     // no buffer: the stream hands each line, written in one piece, to C's
-    // stdio, which writes it at once. Before any output this cannot fail.
+    // stdio, which writes it at once. Felsorolo's trace lines count on this.
+    // Before any output this cannot fail.
     static_cast<void>(std::setvbuf(stdout, nullptr, _IONBF, 0));
+    // The greeting must be out before the data file is opened, even with a
+    // library whose std::cout keeps a buffer of its own.
     std::cout << "Hello world!\n" << std::flush;
     Felsorolo t("Adat.txt");
     std::cout << std::to_string(Feladat(t)) + " napig erosodott a kubrav\n";

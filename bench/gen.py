@@ -4,7 +4,9 @@
 year     COUNT daily values of a currency, a random walk in cents: real use
 norise   COUNT values that never rise, so every value is read and traced
 longrun  COUNT values that rise all the way, one run as long as the data
-huge     one number of COUNT digits, hard to round, and its neighbour float
+huge-above  one number of COUNT digits a hair above the halfway point
+            between 1 and the next float, then that next float
+huge-below  the same a hair below the halfway point
 """
 import random
 import sys

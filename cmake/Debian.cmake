@@ -1,25 +1,7 @@
-# The Debian package: the program linked the way Debian links its programs,
-# against the shared libraries and with the distribution's build flags, and
-# the files Debian's policy asks for beside it. CPack's DEB generator takes the
-# component "deb"; the other archives never see it.
-
-# The same program with shared libraries and dpkg-buildflags' hardening, built
-# from the sources again so that the standalone program keeps its own flags.
-add_executable(erosodes_shared main.cpp FloatText.cpp Infile.cpp Felsorolo.cpp)
-set_target_properties(erosodes_shared PROPERTIES OUTPUT_NAME erosodes RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/shared)
-find_program(DPKG_BUILDFLAGS dpkg-buildflags)
-if(DPKG_BUILDFLAGS)
-  foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all ${DPKG_BUILDFLAGS} --get ${kind}
-      OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
-    separate_arguments(flags UNIX_COMMAND "${flags}")
-    if(kind STREQUAL "LDFLAGS")
-      target_link_options(erosodes_shared PRIVATE ${flags})
-    else()
-      target_compile_options(erosodes_shared PRIVATE ${flags})
-    endif()
-  endforeach()
-endif()
+# The Debian package: the program's shared-library twin (erosodes_shared,
+# defined beside the program) and the files Debian's policy asks for beside
+# it. CPack's DEB generator takes the component "deb"; the other archives
+# never see it.
 
 # Compressed as Debian wants them: the most, with no name or time in the header.
 find_program(GZIP gzip REQUIRED)

@@ -1,0 +1,388 @@
+// The formatter: a float as "%.6g" writes it, with integer arithmetic only.
+//
+// A float is m * 2^e with m below 2^24. Its decimal exponent x comes from an
+// estimate that is right or one too low, and the value scaled by 10^(5-x) is
+// rounded to six digits d, 10^5 <= d < 10^6, ties to even; a scaled value of
+// 10^6 or more means x was one too low, and the scaling is redone.
+//  - Near 1 (x from -5 to 4), 10^(5-x) is an integer and the scaled value
+//    m * 10^(5-x) * 2^e is exact in 64 bits: rounding it is rounding the
+//    value itself.
+//  - Elsewhere 10^(5-x) comes from a table, rounded up to 64 bits, and the
+//    scaled value's floor from one 64-by-32-bit multiplication. Rounding up
+//    can lift the floor only where the exact product lies just below an
+//    integer, and no float does that: the check of every float shows it. A
+//    floor that lands on a half is a tie only if the value times 10^(5-x) is
+//    an integer, which a divisibility test on m tells exactly.
+// The six digits are then laid out as "%g" does: fixed notation when
+// -4 <= x < 6, else exponent notation, trailing zeros dropped either way.
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "FloatBits.h"
+#include "FloatText.h"
+
+namespace {
+
+using namespace floatbits;
+
+constexpr int digitCount = 6;  // "%g"'s default precision
+
+// A 256-bit unsigned integer, for the table and the bounds checked while
+// compiling: 32-bit limbs, lowest first.
+class Wide {
+public:
+    constexpr explicit Wide(std::uint32_t v) { limbs[0] = v; }
+
+    template <std::uint32_t base>
+    static constexpr Wide Power(int k)
+    {
+        Wide w(1);
+        for (int i = 0; i < k; ++i) {
+            w.Multiply(base);
+        }
+        return w;
+    }
+
+    constexpr void Multiply(std::uint32_t f)
+    {
+        std::uint64_t carry = 0;
+        for (std::uint32_t& l : limbs) {
+            const std::uint64_t t = std::uint64_t{l} * f + carry;
+            l = static_cast<std::uint32_t>(t);
+            carry = t >> 32;
+        }
+    }
+
+    // Divides by d and returns whether there was a remainder.
+    constexpr bool Divide(std::uint32_t d)
+    {
+        std::uint64_t rest = 0;
+        for (std::size_t i = limbs.size(); i-- > 0;) {
+            const std::uint64_t t = rest << 32 | limbs[i];
+            limbs[i] = static_cast<std::uint32_t>(t / d);
+            rest = t % d;
+        }
+        return rest != 0;
+    }
+
+    [[nodiscard]] constexpr int BitWidth() const
+    {
+        for (std::size_t i = limbs.size(); i-- > 0;) {
+            if (limbs[i] != 0) {
+                return static_cast<int>(32 * i + std::bit_width(limbs[i]));
+            }
+        }
+        return 0;
+    }
+
+    [[nodiscard]] constexpr bool Bit(int i) const { return ((limbs[static_cast<std::size_t>(i / 32)] >> (i % 32)) & 1) != 0; }
+
+    // The 64 bits from bit `low` up, and whether any bit below them is set.
+    [[nodiscard]] constexpr std::uint64_t Bits64(int low, bool& below) const
+    {
+        std::uint64_t r = 0;
+        for (int i = 63; i >= 0; --i) {
+            r = r << 1 | static_cast<std::uint64_t>(low + i >= 0 && Bit(low + i));
+        }
+        below = false;
+        for (int i = 0; i < low; ++i) {
+            below = below || Bit(i);
+        }
+        return r;
+    }
+
+    constexpr bool operator<=(const Wide& o) const
+    {
+        for (std::size_t i = limbs.size(); i-- > 0;) {
+            if (limbs[i] != o.limbs[i]) {
+                return limbs[i] < o.limbs[i];
+            }
+        }
+        return true;
+    }
+
+private:
+    std::array<std::uint32_t, 8> limbs{};
+};
+
+// floor(p * log10(2)), the decimal exponent of 2^p, for |p| below 1600.
+constexpr int Log10Pow2(int p)
+{
+    return (p * 1233) >> 12;
+}
+
+// A float v has 2^p <= v < 2^(p+1) with p from minExponent to exponentBias.
+// Checked there: 10^k <= 2^p < 10^(k+1) for k = Log10Pow2(p).
+constexpr bool Log10Pow2HoldsForEveryFloat()
+{
+    // Upwards from 2^0, k the largest with 10^k <= 2^p.
+    Wide two(1);
+    Wide ten(10);  // 10^(k+1)
+    int k = 0;
+    for (int p = 0; p <= exponentBias; ++p, two.Multiply(2)) {
+        for (; ten <= two; ten.Multiply(10)) {
+            ++k;
+        }
+        if (Log10Pow2(p) != k) {
+            return false;
+        }
+    }
+    // Downwards from 2^-1: for p = -q, k = -j with j the smallest such that
+    // 2^q <= 10^j.
+    two = Wide(1);
+    ten = Wide(1);  // 10^j
+    int j = 0;
+    for (int q = 1; q <= -minExponent; ++q) {
+        two.Multiply(2);
+        for (; !(two <= ten); ten.Multiply(10)) {
+            ++j;
+        }
+        if (Log10Pow2(-q) != -j) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(Log10Pow2HoldsForEveryFloat());
+
+// 10^s as p * 2^b, p in [2^63, 2^64) rounded up (exact while 5^s < 2^64,
+// up to 10^27), for every scale s = 5 - x that a float's decimal exponent x
+// asks for: x from the true exponent of the largest float down to the
+// estimate for the smallest.
+struct Power {
+    std::uint64_t p;
+    int b;
+};
+constexpr int minScale = digitCount - 1 - std::numeric_limits<float>::max_exponent10;
+constexpr int maxScale = digitCount - 1 - Log10Pow2(minExponent);
+
+constexpr Power PowerOfTen(int s)
+{
+    // 10^s, or 2^240 / 10^-s: above 2^64 either way, and within 256 bits.
+    constexpr int lift = 240;
+    Wide w = Wide::Power<10>(s < 0 ? 0 : s);
+    int b = 0;
+    bool inexact = false;
+    if (s < 0) {
+        w = Wide::Power<2>(lift);
+        for (int i = 0; i < -s; ++i) {
+            inexact = w.Divide(10) || inexact;
+        }
+        b = -lift;
+    }
+    const int low = w.BitWidth() - 64;
+    bool below = false;
+    std::uint64_t p = w.Bits64(low, below);
+    b += low;
+    if (inexact || below) {
+        ++p;
+        if (p == 0) {
+            p = std::uint64_t{1} << 63;
+            ++b;
+        }
+    }
+    return {p, b};
+}
+
+constexpr std::array<Power, maxScale - minScale + 1> powers = [] {
+    std::array<Power, maxScale - minScale + 1> t{};
+    for (int s = minScale; s <= maxScale; ++s) {
+        t[static_cast<std::size_t>(s - minScale)] = PowerOfTen(s);
+    }
+    return t;
+}();
+static_assert(minScale == -33 && maxScale == 50 && powers.size() == 84);
+static_assert(powers[static_cast<std::size_t>(-minScale)].p == std::uint64_t{1} << 63);  // 10^0
+
+// floor(v * 10^s) for v.m below 2^25, when the result has at most 22 bits.
+// The table's rounding up cannot lift an exact integer result; that it never
+// lifts a result just below an integer past it is checked on every float.
+std::uint32_t ScaledFloor(Binary v, int s)
+{
+    const Power& t = powers[static_cast<std::size_t>(s - minScale)];
+    const std::uint64_t lo = (t.p & 0xFFFFFFFF) * v.m;
+    const std::uint64_t hi = (t.p >> 32) * v.m;
+    // The product is mid * 2^32 plus the low half of lo, which the shift drops.
+    const std::uint64_t mid = hi + (lo >> 32);
+    return static_cast<std::uint32_t>(mid >> (-(v.e + t.b) - 32));
+}
+
+// Divisibility by 5^t without a division: m is a multiple of 5^t exactly when
+// m times the inverse of 5^t modulo 2^32 is at most (2^32 - 1) / 5^t.
+struct FiveTest {
+    std::uint32_t inverse;
+    std::uint32_t limit;
+};
+constexpr std::array<FiveTest, 11> fives = [] {
+    std::array<FiveTest, 11> t{};
+    std::uint32_t power = 1;
+    for (FiveTest& f : t) {
+        std::uint32_t inv = power;  // Newton's steps, each doubling the correct low bits
+        for (int i = 0; i < 5; ++i) {
+            inv *= 2 - power * inv;
+        }
+        f = {inv, 0xFFFFFFFF / power};
+        power *= 5;
+    }
+    return t;
+}();
+// A float's m is below 2^25 even doubled, and 5^11 is above that: no m is a
+// multiple of a higher power of five.
+static_assert(Wide(std::uint32_t{1} << (precision + 1)) <= Wide::Power<5>(static_cast<int>(fives.size())));
+
+// Whether v * 10^s is an integer, for v.m below 2^32.
+bool IsInteger(Binary v, int s)
+{
+    const auto m = static_cast<std::uint32_t>(v.m);
+    // 10^s = 2^s * 5^s. A negative power of five needs that power in m.
+    bool fives_ok = true;
+    if (s < 0) {
+        const auto t = static_cast<std::size_t>(-s);
+        fives_ok = t < fives.size() && m * fives[t].inverse <= fives[t].limit;
+    }
+    const int twos = v.e + s;
+    return fives_ok && (twos >= 0 || std::countr_zero(m) >= -twos);
+}
+
+// The direct path's bounds: 10^(5-x) for x from -5 to 4 is at most 10^10,
+// below 2^34, and a float's m is below 2^24, so the product fits in 64 bits.
+constexpr int directLow = -5;
+constexpr int directHigh = 4;
+static_assert(std::bit_width(tens[digitCount - 1 - directLow]) + precision <= 64);
+
+// v = m * 2^e rounded to six digits d * 10^(x-5), 10^5 <= d <= 10^6, ties to
+// even. x comes in as floor(log10(v)) or one less, and goes out right.
+std::uint32_t SixDigits(std::uint32_t m, int e, int& x)
+{
+    // There e is from -39 to -4, which the test on drop only states.
+    const int drop = -e;
+    if (x >= directLow && x <= directHigh && drop < 64) {
+        std::uint64_t n = m * tens[static_cast<std::size_t>(digitCount - 1 - x)];
+        if ((n >> drop) >= 1'000'000) {
+            ++x;
+            n = m * tens[static_cast<std::size_t>(digitCount - 1 - x)];
+        }
+        return static_cast<std::uint32_t>(ShiftRounded(n, drop, false));
+    }
+    // Twice the value, so that the last bit of the scaled value's floor says
+    // whether the fraction dropped is at least a half.
+    const Binary twice = {m, e + 1};
+    std::uint32_t scaled = ScaledFloor(twice, digitCount - 1 - x);
+    if (scaled >= 2'000'000) {
+        ++x;
+        scaled = ScaledFloor(twice, digitCount - 1 - x);
+    }
+    const std::uint32_t d = scaled >> 1;
+    const auto even = static_cast<std::uint32_t>((d & 1) == 0);
+    const auto exact = static_cast<std::uint32_t>(IsInteger(twice, digitCount - 1 - x));
+    return d + ((scaled & 1) & ~(even & exact));
+}
+
+// Text held in an integer, its first character in the lowest byte, so that
+// digits and a point move with shifts rather than through memory.
+using Chars = std::uint64_t;
+
+// Two decimal digits at a time, as Chars.
+constexpr std::array<std::uint16_t, 100> pairs = [] {
+    std::array<std::uint16_t, 100> t{};
+    for (unsigned i = 0; i < 100; ++i) {
+        t[i] = static_cast<std::uint16_t>(('0' + i / 10) | ('0' + i % 10) << 8);
+    }
+    return t;
+}();
+
+// Writes all eight bytes of c; the text is as long as the caller says.
+void Store(char* out, Chars c)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, &c, sizeof c);
+    } else {
+        for (std::size_t i = 0; i < sizeof c; ++i) {
+            out[i] = static_cast<char>(c >> (8 * i));
+        }
+    }
+}
+
+// The six characters of text with a point put in after the first `at`.
+Chars InsertPoint(Chars text, int at)
+{
+    const Chars head = text & ((Chars{1} << (8 * at)) - 1);
+    return head | Chars{'.'} << (8 * at) | (text >> (8 * at)) << (8 * (at + 1));
+}
+
+// The room each layout takes: a sign, then its text, the last store writing
+// all eight bytes. Exponent notation, "d.ddddd" and a store of "e-dd", is the
+// widest.
+constexpr std::size_t signRoom = 1;
+
+// 2^32 / 10^4 rounded up. Its excess, times 10^4 for the last pair of digits,
+// stays below one unit of the fixed point for every d below 10^6, so each
+// pair comes out whole.
+constexpr std::uint64_t twoTo32 = std::uint64_t{1} << 32;
+constexpr std::uint64_t tenThousandth = (twoTo32 + 9'999) / 10'000;
+static_assert(999'999 * (tenThousandth * 10'000 - twoTo32) < twoTo32);
+static_assert(formatMax == signRoom + 7 + sizeof(Chars));
+static_assert(signRoom + 2 + 3 + sizeof(Chars) <= formatMax);  // "0.000" and the digits
+
+}  // namespace
+
+char* Format(char* out, float v)
+{
+    const auto bits = std::bit_cast<std::uint32_t>(v);
+    if ((bits >> signShift) != 0) {
+        *out++ = '-';
+    }
+    const std::uint32_t field = (bits >> fractionBits) & exponentMask;
+    const std::uint32_t frac = bits & fractionMask;
+    if (field == 0 && frac == 0) {
+        *out++ = '0';
+        return out;
+    }
+    // v = m * 2^e, 2^p <= v < 2^(p+1), so x is Log10Pow2(p) or one more.
+    const std::uint32_t m = field == 0 ? frac : frac | hiddenBit;
+    const int e = field == 0 ? minExponent : static_cast<int>(field) - fieldOffset;
+    const int p = e - 1 + static_cast<int>(std::bit_width(m));
+    int x = Log10Pow2(p);
+    std::uint32_t d = SixDigits(m, e, x);
+    if (d == 1'000'000) {
+        d = 100'000;
+        ++x;
+    }
+
+    // The six digits, and how many are left once trailing zeros are dropped:
+    // the first is never 0. d / 10^4 in fixed point, 32 bits after the
+    // point: each multiplication of the fraction by 100 brings the next two
+    // digits before it.
+    constexpr std::uint64_t low32 = 0xFFFFFFFF;
+    std::uint64_t y = d * tenThousandth;
+    Chars digits = pairs[y >> 32];
+    y = (y & low32) * 100;
+    digits |= Chars{pairs[y >> 32]} << 16;
+    y = (y & low32) * 100;
+    digits |= Chars{pairs[y >> 32]} << 32;
+    constexpr Chars allZeros = 0x303030303030;
+    const auto len = static_cast<std::size_t>(digitCount - std::countl_zero((digits ^ allZeros) << 16) / 8);
+
+    // Each layout writes all six digits, and the text ends where they end.
+    if (x >= 0 && x < digitCount) {
+        const auto whole = static_cast<std::size_t>(x) + 1;
+        Store(out, InsertPoint(digits, x + 1));
+        return out + (len > whole ? len + 1 : whole);
+    }
+    if (x < 0 && x >= -4) {
+        const auto zeros = static_cast<std::size_t>(-x - 1);
+        Store(out, 0x3030302E30);  // "0.000"
+        Store(out + 2 + zeros, digits);
+        return out + 2 + zeros + len;
+    }
+    Store(out, InsertPoint(digits, 1));
+    out += len > 1 ? len + 1 : 1;
+    const Chars sign = x < 0 ? Chars{'-'} : Chars{'+'};
+    const Chars exponent = Chars{'e'} | sign << 8 | Chars{pairs[static_cast<std::size_t>(x < 0 ? -x : x)]} << 16;
+    Store(out, exponent);
+    return out + 4;
+}

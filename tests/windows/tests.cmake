@@ -1,0 +1,24 @@
+# Included from tests/CMakeLists.txt, beside the end-to-end cases whose
+# properties it sets: the Windows build's own checks, run under wine with one
+# shared wineserver.
+
+# Read on this machine from the built .exe; wine is not needed.
+add_test(NAME windows.version_resource_names_the_project_version
+  COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/version_resource.sh $<TARGET_FILE:erosodes> ${PROJECT_VERSION})
+set_tests_properties(windows.version_resource_names_the_project_version PROPERTIES SKIP_RETURN_CODE 77)
+
+# The formatter under wine against this build's own printf and output
+# stream, on every exponent: a few million patterns, on one thread.
+add_test(NAME exhaustive.formatter_on_a_stride_of_patterns
+  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:every_float> --stride 1021 --format-only --printf --stream --threads 1)
+set_tests_properties(exhaustive.formatter_on_a_stride_of_patterns PROPERTIES TIMEOUT 600)
+
+# One wineserver, with its own prefix, for the whole run.
+set(wine_env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all)
+set(fixture ${CMAKE_CURRENT_LIST_DIR}/wine_fixture.sh)
+add_test(NAME wine.start COMMAND ${BASH} ${fixture} start)
+add_test(NAME wine.stop COMMAND ${BASH} ${fixture} stop)
+set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${wine_env}" TIMEOUT 300)
+set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${wine_env}")
+set_tests_properties(${e2e_tests} exhaustive.formatter_on_a_stride_of_patterns
+  PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_env}")
