@@ -34,7 +34,9 @@ License: Expat
 
 install(TARGETS erosodes_shared RUNTIME DESTINATION bin COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${deb_dir}/erosodes.1.gz DESTINATION share/man/man1 COMPONENT deb EXCLUDE_FROM_ALL)
-install(FILES README.md ${deb_dir}/changelog.gz ${deb_dir}/copyright
+# The short README for users of the installed command; README.md is the
+# developers' document.
+install(FILES doc/README ${deb_dir}/changelog.gz ${deb_dir}/copyright
   DESTINATION share/doc/erosodes COMPONENT deb EXCLUDE_FROM_ALL)
 
 set(CPACK_DEBIAN_PACKAGE_NAME erosodes)

@@ -33,7 +33,7 @@ grep -q 'libc6' <<<"$(field Depends)" || { echo "Depends names no libc6: $(field
 work=$(mktemp -d) || exit 2
 trap 'rm -rf "$work"' EXIT
 dpkg-deb -x "$deb" "$work/root"
-for f in usr/bin/erosodes usr/share/man/man1/erosodes.1.gz usr/share/doc/erosodes/README.md \
+for f in usr/bin/erosodes usr/share/man/man1/erosodes.1.gz usr/share/doc/erosodes/README \
     usr/share/doc/erosodes/changelog.gz usr/share/doc/erosodes/copyright; do
     [ -f "$work/root/$f" ] || { echo "missing: /$f"; failed=1; }
 done

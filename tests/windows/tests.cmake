@@ -3,9 +3,9 @@
 # shared wineserver.
 
 # Read on this machine from the built .exe; wine is not needed.
-add_test(NAME windows.version_resource_names_the_project_version
-  COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/version_resource.sh $<TARGET_FILE:erosodes> ${PROJECT_VERSION})
-set_tests_properties(windows.version_resource_names_the_project_version PROPERTIES SKIP_RETURN_CODE 77)
+add_test(NAME windows.resources_give_the_version_and_the_manifest
+  COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/resources.sh $<TARGET_FILE:erosodes> ${PROJECT_VERSION})
+set_tests_properties(windows.resources_give_the_version_and_the_manifest PROPERTIES SKIP_RETURN_CODE 77)
 
 # The formatter under wine against this build's own printf and output
 # stream, on every exponent: a few million patterns, on one thread.

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The Windows program's version resource names the project's version, in the
-# fixed part Windows compares and in the strings Explorer shows.
+# The Windows program's resources: the version resource names the project's
+# version, in the fixed part Windows compares and in the strings Explorer
+# shows; the application manifest asks for no more than the user's rights and
+# names every Windows from 7 to 11 as supported.
 #
-#   version_resource.sh EXE VERSION
+#   resources.sh EXE VERSION
 #
 # Needs icoutils' wrestool; exits 77, counted as skipped, without it.
 set -u
@@ -37,4 +39,16 @@ words=$(od -An -v -t x4 -w4 "$raw" | tr -d ' ' | grep -A5 -x feef04bd)
 want=$(printf '%08x\n%08x\n' $(((major << 16) | minor)) $((patch << 16)))
 [ "$(sed -n 3,4p <<<"$words")" = "$want" ] || { echo "fixed file version differs:"; echo "$words"; failed=1; }
 [ "$(sed -n 5,6p <<<"$words")" = "$want" ] || { echo "fixed product version differs:"; echo "$words"; failed=1; }
+
+# The manifest, resource 1 of type RT_MANIFEST (24), as the loader reads it.
+manifest=$(wrestool -x --raw --type=24 --name=1 "$exe") || { echo "no manifest in $exe"; exit 1; }
+has() {
+    grep -q -- "$1" <<<"$manifest" || { echo "the manifest has no $2: $1"; failed=1; }
+}
+has 'requestedExecutionLevel level="asInvoker"' "execution level asInvoker"
+has '{35138b9a-5d96-4fbd-8e2d-a2440225f93a}' "supportedOS for Windows 7"
+has '{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}' "supportedOS for Windows 8"
+has '{1f676c76-80e1-4239-95bb-83d0f6d0da78}' "supportedOS for Windows 8.1"
+has '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}' "supportedOS for Windows 10 and 11"
+has "version=\"$version.0\"" "version $version.0"
 exit $failed

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The archives list each entry once, and hold the program, its README, the
+# licence and the sample data in one folder.
+#
+#   archives.sh ARCHIVE...
+#
+# Takes .tar.gz and .zip archives.
+set -u
+failed=0
+for archive in "$@"; do
+    case $archive in
+        *.tar.gz) entries=$(tar -tzf "$archive") ;;
+        *.zip) entries=$(unzip -Z1 "$archive") ;;
+        *) echo "unknown archive type: $archive" >&2; exit 2 ;;
+    esac || { echo "cannot list $archive"; failed=1; continue; }
+    top=$(basename "$archive"); top=${top%.tar.gz}; top=${top%.zip}
+    twice=$(sort <<<"$entries" | uniq -d)
+    [ -z "$twice" ] || { echo "$archive lists these more than once:"; echo "$twice"; failed=1; }
+    outside=$(grep -v "^$top/" <<<"$entries")
+    [ -z "$outside" ] || { echo "$archive has entries outside $top/:"; echo "$outside"; failed=1; }
+    for name in README.md LICENSE examples/Adat.txt; do
+        grep -q "/$name\$" <<<"$entries" || { echo "$archive has no $name"; failed=1; }
+    done
+    grep -Eq "/erosodes(\.exe)?\$" <<<"$entries" || { echo "$archive has no program"; failed=1; }
+done
+exit $failed
