@@ -23,6 +23,7 @@
 #include <limits>
 
 #include "FloatBits.h"
+#include "FloatWide.h"
 #include "FloatText.h"
 
 namespace {
@@ -31,83 +32,9 @@ using namespace floatbits;
 
 constexpr int digitCount = 6;  // "%g"'s default precision
 
-// A 256-bit unsigned integer, for the table and the bounds checked while
-// compiling: 32-bit limbs, lowest first.
-class Wide {
-public:
-    constexpr explicit Wide(std::uint32_t v) { limbs[0] = v; }
-
-    template <std::uint32_t base>
-    static constexpr Wide Power(int k)
-    {
-        Wide w(1);
-        for (int i = 0; i < k; ++i) {
-            w.Multiply(base);
-        }
-        return w;
-    }
-
-    constexpr void Multiply(std::uint32_t f)
-    {
-        std::uint64_t carry = 0;
-        for (std::uint32_t& l : limbs) {
-            const std::uint64_t t = std::uint64_t{l} * f + carry;
-            l = static_cast<std::uint32_t>(t);
-            carry = t >> 32;
-        }
-    }
-
-    // Divides by d and returns whether there was a remainder.
-    constexpr bool Divide(std::uint32_t d)
-    {
-        std::uint64_t rest = 0;
-        for (std::size_t i = limbs.size(); i-- > 0;) {
-            const std::uint64_t t = rest << 32 | limbs[i];
-            limbs[i] = static_cast<std::uint32_t>(t / d);
-            rest = t % d;
-        }
-        return rest != 0;
-    }
-
-    [[nodiscard]] constexpr int BitWidth() const
-    {
-        for (std::size_t i = limbs.size(); i-- > 0;) {
-            if (limbs[i] != 0) {
-                return static_cast<int>(32 * i + std::bit_width(limbs[i]));
-            }
-        }
-        return 0;
-    }
-
-    [[nodiscard]] constexpr bool Bit(int i) const { return ((limbs[static_cast<std::size_t>(i / 32)] >> (i % 32)) & 1) != 0; }
-
-    // The 64 bits from bit `low` up, and whether any bit below them is set.
-    [[nodiscard]] constexpr std::uint64_t Bits64(int low, bool& below) const
-    {
-        std::uint64_t r = 0;
-        for (int i = 63; i >= 0; --i) {
-            r = r << 1 | static_cast<std::uint64_t>(low + i >= 0 && Bit(low + i));
-        }
-        below = false;
-        for (int i = 0; i < low; ++i) {
-            below = below || Bit(i);
-        }
-        return r;
-    }
-
-    constexpr bool operator<=(const Wide& o) const
-    {
-        for (std::size_t i = limbs.size(); i-- > 0;) {
-            if (limbs[i] != o.limbs[i]) {
-                return limbs[i] < o.limbs[i];
-            }
-        }
-        return true;
-    }
-
-private:
-    std::array<std::uint32_t, 8> limbs{};
-};
+// Wide enough for 2^240 and 10^50, the largest values the table and the
+// bounds below make.
+using Big = Wide<8>;
 
 // floor(p * log10(2)), the decimal exponent of 2^p, for |p| below 1600.
 constexpr int Log10Pow2(int p)
@@ -120,8 +47,8 @@ constexpr int Log10Pow2(int p)
 constexpr bool Log10Pow2HoldsForEveryFloat()
 {
     // Upwards from 2^0, k the largest with 10^k <= 2^p.
-    Wide two(1);
-    Wide ten(10);  // 10^(k+1)
+    Big two(1);
+    Big ten(10);  // 10^(k+1)
     int k = 0;
     for (int p = 0; p <= exponentBias; ++p, two.Multiply(2)) {
         for (; ten <= two; ten.Multiply(10)) {
@@ -133,8 +60,8 @@ constexpr bool Log10Pow2HoldsForEveryFloat()
     }
     // Downwards from 2^-1: for p = -q, k = -j with j the smallest such that
     // 2^q <= 10^j.
-    two = Wide(1);
-    ten = Wide(1);  // 10^j
+    two = Big(1);
+    ten = Big(1);  // 10^j
     int j = 0;
     for (int q = 1; q <= -minExponent; ++q) {
         two.Multiply(2);
@@ -162,13 +89,13 @@ constexpr int maxScale = digitCount - 1 - Log10Pow2(minExponent);
 
 constexpr Power PowerOfTen(int s)
 {
-    // 10^s, or 2^240 / 10^-s: above 2^64 either way, and within 256 bits.
+    // 10^s, or 2^240 / 10^-s: above 2^64 either way.
     constexpr int lift = 240;
-    Wide w = Wide::Power<10>(s < 0 ? 0 : s);
+    Big w = Big::Power<10>(s < 0 ? 0 : s);
     int b = 0;
     bool inexact = false;
     if (s < 0) {
-        w = Wide::Power<2>(lift);
+        w = Big::Power<2>(lift);
         for (int i = 0; i < -s; ++i) {
             inexact = w.Divide(10) || inexact;
         }
@@ -232,7 +159,7 @@ constexpr std::array<FiveTest, 11> fives = [] {
 }();
 // A float's m is below 2^25 even doubled, and 5^11 is above that: no m is a
 // multiple of a higher power of five.
-static_assert(Wide(std::uint32_t{1} << (precision + 1)) <= Wide::Power<5>(static_cast<int>(fives.size())));
+static_assert(Big(std::uint32_t{1} << (precision + 1)) <= Big::Power<5>(static_cast<int>(fives.size())));
 
 // Whether v * 10^s is an integer, for v.m below 2^32.
 bool IsInteger(Binary v, int s)

@@ -7,26 +7,37 @@
 // zero: every midpoint between two floats has at most 113 significant digits,
 // so beyond 120 digits nothing but that can tip the rounding.
 //
-// The value is then w * 10^e, and it is converted by one of two paths:
+// The value is then D * 10^e, D the kept digits, and it is rounded to the
+// nearest float, ties to even, with integer arithmetic only. First the
+// first digit's power of ten: from 10^39 up the value overflows, below
+// 10^-46 it rounds to 0. Between them, one of three paths:
 //  - Direct, for up to 19 digits with e from -10 to 19, with 64-bit integers:
-//    for e >= 0 the product w * 10^e, exact while it fits in 64 bits; for
-//    e < 0 the quotient of w, shifted to the top bit, by 10^-e, which keeps
+//    for e >= 0 the product D * 10^e, exact while it fits in 64 bits; for
+//    e < 0 the quotient of D, shifted to the top bit, by 10^-e, which keeps
 //    at least 30 bits, with the remainder as a sticky bit. Either way one
 //    rounding of an exact value, or of a floor with its sticky bit, to 24
 //    bits: the nearest float.
-//  - Slow, for the rest, through std::from_chars on the kept digits as text.
-//    A trailing digit 1 stands for the dropped digits that were not zero.
+//  - Scaled, for up to 19 digits with any other e: D times 10^e truncated to
+//    64 bits, in one 64-by-64-bit multiplication. The product's high half
+//    is the value's top bits, too low by less than 2 units of its last
+//    place, so rounding it is exact unless the bits it drops lie within 2
+//    units below the halfway point; then, and for results beside the
+//    smallest subnormal, the exact path decides.
+//  - Exact, for the rest (more than 19 digits, a trailing 1 standing for
+//    dropped digits that were not zero): the scaled path's result for the
+//    first 19 digits lies within a float or two of the nearest float, and
+//    comparing D * 10^e with the midpoints beside it, all as integers of up
+//    to 640 bits, steps to it.
 
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 
 #include "FloatBits.h"
 #include "FloatText.h"
+#include "FloatWide.h"
 
 namespace {
 
@@ -87,6 +98,164 @@ bool Direct(std::uint64_t w, std::int64_t e, float& v)
     const std::uint64_t p = tens[-e];
     v = Round({top / p, -k}, top % p != 0);
     return true;
+}
+
+// The first digit's powers of ten where the result is not fixed: from 10^39
+// up every value lies above the largest float's upper midpoint, 2^128 -
+// 2^103, and below 10^-46 every value lies below the smallest subnormal's
+// lower midpoint, 2^-150.
+constexpr std::int64_t minLead = -46;
+constexpr std::int64_t maxLead = 38;
+static_assert(Wide<5>::Power<2>(exponentBias + 1) <= Wide<5>::Power<10>(maxLead + 1));
+static_assert(Wide<5>::Power<2>(1 - minExponent) <= Wide<5>::Power<10>(-minLead));
+
+// A float's bits as an integer: the positive floats in order, 0 first and
+// infinity (as 2^128, the float after the largest) last.
+constexpr std::uint32_t infinityBits = exponentMask << fractionBits;
+
+// 10^e for every e the scaled path takes (the first digit's power from
+// minLead to maxLead, less up to 18 for the digits after it), as p * 2^b with p in
+// [2^63, 2^64) rounded down.
+struct Power {
+    std::uint64_t p;
+    int b;
+};
+constexpr int minPower = static_cast<int>(minLead) - static_cast<int>(wordDigits - 1);
+constexpr int maxPower = static_cast<int>(maxLead);
+
+// 10^e as one row of the table, from v = 10^e * 2^-scale.
+constexpr Power Row(const Wide<10>& v, int scale)
+{
+    const int low = v.BitWidth() - 64;
+    bool below = false;
+    return {v.Bits64(low, below), low - scale};
+}
+
+constexpr std::array<Power, maxPower - minPower + 1> powers = [] {
+    std::array<Power, maxPower - minPower + 1> t{};
+    const auto row = [&t](int e) -> Power& { return t[static_cast<std::size_t>(e - minPower)]; };
+    Wide<10> up(1);
+    for (int e = 0; e <= maxPower; ++e, up.Multiply(10)) {
+        row(e) = Row(up, 0);
+    }
+    // floor(2^300 / 10^-e), one division by 10 a row: above 2^64, within 320 bits.
+    constexpr int lift = 300;
+    Wide<10> down = Wide<10>::Power<2>(lift);
+    for (int e = -1; e >= minPower; --e) {
+        down.Divide(10);
+        row(e) = Row(down, lift);
+    }
+    return t;
+}();
+static_assert(minPower == -64 && maxPower == 38);
+static_assert(powers[static_cast<std::size_t>(-minPower)].p == std::uint64_t{1} << 63);  // 10^0
+
+// The 128-bit product a * b, in two halves.
+struct Product {
+    std::uint64_t hi;
+    std::uint64_t lo;
+};
+Product Multiply(std::uint64_t a, std::uint64_t b)
+{
+    constexpr std::uint64_t low32 = 0xFFFFFFFF;
+    const std::uint64_t ll = (a & low32) * (b & low32);
+    const std::uint64_t lh = (a & low32) * (b >> 32);
+    const std::uint64_t hl = (a >> 32) * (b & low32);
+    const std::uint64_t hh = (a >> 32) * (b >> 32);
+    const std::uint64_t mid = (ll >> 32) + (lh & low32) + (hl & low32);
+    return {hh + (lh >> 32) + (hl >> 32) + (mid >> 32), mid << 32 | (ll & low32)};
+}
+
+// q * 2^last as a float's bits, q below 2^24 plus one: a normal float when q
+// has 24 bits (25 when rounding carried out of them: the next power of two),
+// a subnormal or 0 when last is the smallest subnormal's exponent.
+std::uint32_t Compose(std::uint64_t q, int last)
+{
+    return static_cast<std::uint32_t>(q) + (static_cast<std::uint32_t>(last - minExponent) << fractionBits);
+}
+
+// w * 10^e for w > 0 and e from minPower to maxPower, rounded to the nearest
+// float, as bits (infinityBits if it overflows). The approximation is taken
+// when it cannot be decided this way; `certain` says which.
+std::uint32_t Scaled(std::uint64_t w, std::int64_t e, bool& certain)
+{
+    const Power& t = powers[static_cast<std::size_t>(e - minPower)];
+    const int k = std::countl_zero(w);
+    const std::uint64_t hi = Multiply(w << k, t.p).hi;
+    // 10^e = (t.p + d) * 2^t.b with 0 <= d < 1, so the value is
+    // (hi + (lo + (w << k) * d) / 2^64) * 2^unit, lo the product's low half:
+    // hi, and less than 2 more.
+    const int unit = t.b - k + 64;
+    const auto width = static_cast<int>(std::bit_width(hi));  // 63 or 64: both factors are at least 2^63
+    const int last = std::max(unit + width - precision, minExponent);
+    const int drop = last - unit;  // at least 39
+    if (drop >= 64) {
+        // Beside or below the smallest subnormal, so rare that the exact path may take it.
+        certain = false;
+        return drop == 64 && hi >= std::uint64_t{1} << 63 ? 1 : 0;
+    }
+    const std::uint64_t rest = hi & ((std::uint64_t{1} << drop) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+    // The dropped part is rest and less than 2 more: below the half if rest
+    // is 2 or more below it, above if rest is past it.
+    certain = rest + 1 != half && rest != half;
+    const std::uint64_t q = (hi >> drop) + static_cast<std::uint64_t>(rest >= half);
+    return std::min(Compose(q, last), infinityBits);
+}
+
+// The float with these bits as m * 2^e, for the midpoints beside it.
+Binary Decompose(std::uint32_t bits)
+{
+    const std::uint32_t field = bits >> fractionBits;
+    if (field == 0) {
+        return {bits, minExponent};
+    }
+    return {(bits & fractionMask) | hiddenBit, static_cast<int>(field) - fieldOffset};
+}
+
+// The digits kept, below 10^121, times 10^e, compared with the midpoints
+// between floats near it. Every integer made stays below 2^640: the value
+// lies within a few floats of the candidate's midpoints, and D * 2^(1 - b)
+// is below 2^413 for every D and e the exact path takes.
+using Exact = Wide<20>;
+
+// -1, 0 or 1 as d * 10^e is below, at or above the midpoint between the
+// float with these bits and the next.
+int CompareWithMidpoint(const Exact& d, std::int64_t e, std::uint32_t bits)
+{
+    const auto [m, b] = Decompose(bits);
+    // Against (2m + 1) * 2^(b - 1): both sides times 2^(1 - b) and 5^-e where negative.
+    Exact lhs = d;
+    Exact rhs(2 * m + 1);
+    const std::int64_t twos = e - (b - 1);
+    if (e >= 0) {
+        lhs.MultiplyPowerOf5(static_cast<int>(e));
+    } else {
+        rhs.MultiplyPowerOf5(static_cast<int>(-e));
+    }
+    if (twos >= 0) {
+        lhs.ShiftLeft(static_cast<int>(twos));
+    } else {
+        rhs.ShiftLeft(static_cast<int>(-twos));
+    }
+    return Compare(lhs, rhs);
+}
+
+// Steps from a candidate within a few floats of d * 10^e to the nearest
+// float, ties to the even one, by the midpoints beside it.
+std::uint32_t Nearest(const Exact& d, std::int64_t e, std::uint32_t bits)
+{
+    const auto roundsUp = [&](std::uint32_t k) {
+        const int c = CompareWithMidpoint(d, e, k);
+        return c > 0 || (c == 0 && (k & 1) != 0);
+    };
+    while (bits < infinityBits && roundsUp(bits)) {
+        ++bits;
+    }
+    while (bits > 0 && !roundsUp(bits - 1)) {
+        --bits;
+    }
+    return bits;
 }
 
 using Traits = std::streambuf::traits_type;
@@ -157,7 +326,8 @@ public:
         }
     }
 
-    // Rounds to the nearest float; false if that lies beyond the float range.
+    // Rounds to the nearest float; false if that lies beyond the float range,
+    // and v is then the largest float of that sign.
     bool Convert(bool negative, float& v)
     {
         float m = 0;
@@ -165,7 +335,7 @@ public:
         if (n > 0) {
             const std::int64_t e = shift + expSign * exp;
             if (n > wordDigits || !Direct(w, e, m)) {
-                inRange = Slow(e, m);
+                inRange = Rounded(e, m);
             }
         }
         v = negative ? -m : m;
@@ -173,40 +343,48 @@ public:
     }
 
 private:
-    // Any number of digits and any exponent, through std::from_chars on the
-    // digits as text.
-    bool Slow(std::int64_t e, float& m)
+    // The paths after the direct one: by the first digit's power of ten,
+    // then scaled, or exact where that cannot tell.
+    bool Rounded(std::int64_t e, float& m) const
     {
-        // w holds the first digits, the first of them not 0.
-        std::to_chars(buf.data(), buf.data() + std::min(n, wordDigits), w);
-        std::size_t len = n;
+        const std::int64_t lead = e + static_cast<std::int64_t>(n) - 1;
+        std::uint32_t bits = infinityBits;
+        if (lead < minLead) {
+            bits = 0;
+        } else if (lead <= maxLead) {
+            // The first 19 digits, or all of them.
+            const std::int64_t wordExponent = lead - static_cast<std::int64_t>(std::min(n, wordDigits)) + 1;
+            bool certain = false;
+            bits = Scaled(w, wordExponent, certain);
+            if (n > wordDigits || !certain) {
+                bits = ExactBits(e, bits);
+            }
+        }
+        if (bits >= infinityBits) {
+            m = std::numeric_limits<float>::max();
+            return false;
+        }
+        m = std::bit_cast<float>(bits);
+        return true;
+    }
+
+    // All the digits kept, and a trailing 1 for those dropped that were not
+    // zero, as an integer; the nearest float from the candidate.
+    [[nodiscard]] std::uint32_t ExactBits(std::int64_t e, std::uint32_t candidate) const
+    {
+        Exact d(w);
+        for (std::size_t i = wordDigits; i < n; ++i) {
+            d.AddDigit(static_cast<std::uint32_t>(buf[i] - '0'));
+        }
         if (sticky) {
-            buf[len++] = '1';
+            d.AddDigit(1);
             --e;
         }
-        // The digits stay below 10^121, so no exponent past these bounds
-        // can change the result.
-        constexpr std::int64_t far = 100'000;
-        e = std::clamp(e, -far, far);
-        const std::int64_t lead = e + static_cast<std::int64_t>(len) - 1;  // power of ten of the first digit
-        buf[len++] = 'e';
-        const char* const last = std::to_chars(buf.data() + len, buf.data() + buf.size(), e).ptr;
-        const auto r = std::from_chars(buf.data(), last, m);
-        // Out of range leaves m alone, for overflow and underflow alike;
-        // the first digit's power of ten tells which.
-        bool inRange = true;
-        if (r.ec == std::errc::result_out_of_range) {
-            inRange = lead < 0;
-        }
-        inRange = inRange && !std::isinf(m);
-        if (!inRange) {
-            m = std::numeric_limits<float>::max();
-        }
-        return inRange;
+        return Nearest(d, e, candidate);
     }
 
     static constexpr std::size_t kept = 120;
-    std::array<char, kept + 16> buf;  // digits as text (the first 19 only if needed), then "e-100000"
+    std::array<char, kept> buf;       // the digits after the first 19, from index 19
     std::size_t n = 0;                // significant digits kept
     std::uint64_t w = 0;              // the first 19 of them
     bool seen = false;                // any digit at all, zeros too

@@ -1,6 +1,8 @@
 #include "Infile.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <iostream>
 #include <locale>
 
@@ -15,13 +17,17 @@ Infile::Infile()
 // File names pass by value throughout the program.
 void Infile::Nyit(std::string fname)  // NOLINT(performance-unnecessary-value-param)
 {
+    // A directory is as bad as a missing file. Some libraries open one and
+    // then read it as empty, so ask the file system first.
+    std::error_code ec;
+    const std::filesystem::file_type type = std::filesystem::status(fname, ec).type();
     // Binary, so that Windows neither ends the data at a Ctrl-Z byte nor
     // changes line ends: carriage returns are whitespace to the reader anyway.
     f.open(fname, std::ios::in | std::ios::binary);
     SkipMark();
     // The first look into the file also catches a name that opens but cannot be
-    // read, such as a directory: that is as bad as a missing file.
-    if (f.fail()) {
+    // read.
+    if (f.fail() || type == std::filesystem::file_type::directory) {
         std::cerr << "Hibas fajlnev\n";
         std::exit(1);
     }

@@ -119,6 +119,10 @@ TEST(ReaderAgreesWithStreamExtraction, OnMidpointsBetweenFloatsAndAHairEitherSid
         const float f = FromBits(rng() % 0x7F7FFFFFU);
         floats.push_back(f);
     }
+    // Subnormals, whose midpoints have the most digits.
+    for (int i = 0; i < 300; ++i) {
+        floats.push_back(FromBits(rng() % 0x800000U));
+    }
     std::vector<std::string> tokens;
     for (const float f : floats) {
         for (const float g : {std::nextafter(f, 0.0F), f}) {
@@ -128,8 +132,11 @@ TEST(ReaderAgreesWithStreamExtraction, OnMidpointsBetweenFloatsAndAHairEitherSid
                                   ? std::ldexp(1.0, 128)
                                   : std::nextafter(g, std::numeric_limits<float>::infinity());
             const Decimal mid = Exact(lo + (hi - lo) / 2);
-            // Up to 400 digits: past what the reader keeps, so only the sticky digit decides.
-            for (const std::size_t width : {mid.digits.size() + 1, std::size_t{130}, std::size_t{400}}) {
+            // From just past the midpoint's own digits up to 400: 119 to 121
+            // straddle what the reader keeps, and past that only the sticky
+            // digit decides.
+            for (const std::size_t width : {mid.digits.size() + 1, std::size_t{40}, std::size_t{80}, std::size_t{119},
+                                            std::size_t{120}, std::size_t{121}, std::size_t{130}, std::size_t{400}}) {
                 for (const bool up : {true, false}) {
                     const Decimal d = Nudged(mid, std::max(width, mid.digits.size() + 1), up);
                     tokens.push_back(Scientific(d));
@@ -157,6 +164,22 @@ TEST(ReaderAgreesWithStreamExtraction, OnLongTokens)
         "0e" + std::string(10000, '9'),
         "." + std::string(10000, '0') + "e5",
     };
+    // 20 to 200 digits with exponents from far below the smallest subnormal
+    // to far above the largest float, and at each edge of the range.
+    for (const std::size_t len : {20, 21, 60, 119, 120, 121, 200}) {
+        for (const int e : {-400, -220, -167, -166, -165, -120, -66, -65, -64, -47, -46, -45, -38, -11, 0, 18, 19,
+                            20, 37, 38, 39, 100, 400}) {
+            for (int i = 0; i < 5; ++i) {
+                std::string t(1, static_cast<char>('1' + rng() % 9));
+                for (std::size_t j = 1; j < len; ++j) {
+                    t += static_cast<char>('0' + rng() % 10);
+                }
+                // The first digit's power of ten is e, then e - 1 and e + 1.
+                const int shift = static_cast<int>(len) - 1 - (i % 3 == 0 ? 0 : (i % 3 == 1 ? 1 : -1));
+                tokens.push_back(t + "e" + std::to_string(e - shift));
+            }
+        }
+    }
     for (int i = 0; i < 2000; ++i) {
         std::string t = rng() % 2 ? "-" : "";
         const std::size_t len = 1 + rng() % 800;

@@ -8,6 +8,16 @@
 
 #include "FloatText.h"
 
+// The oracle is libstdc++'s float extraction, which follows the rules the
+// reader keeps. LLVM's libc++ (release 14) does not: it reads "0x10" as 16,
+// takes "inf" and "nan" as numbers, fails on "1e-50" and "1e-45" where
+// libstdc++ gives 0 and the smallest float, and stores infinity for "1e39"
+// where libstdc++ stores the largest float. Its build checks the reader with
+// every_float and the end-to-end cases instead.
+#if defined(_LIBCPP_VERSION)
+#error "the differential checks need libstdc++'s float extraction as their oracle"
+#endif
+
 // Reads bytes number by number with the program's reader and with the standard
 // float extraction side by side, until the standard one fails. Returns an
 // account of the first difference in value, state or position, or "" if none.
