@@ -7,11 +7,12 @@ add_test(NAME windows.resources_give_the_version_and_the_manifest
   COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/resources.sh $<TARGET_FILE:erosodes> ${PROJECT_VERSION})
 set_tests_properties(windows.resources_give_the_version_and_the_manifest PROPERTIES SKIP_RETURN_CODE 77)
 
-# The formatter under wine against this build's own printf and output
-# stream, on every exponent: a few million patterns, on one thread.
-add_test(NAME exhaustive.formatter_on_a_stride_of_patterns
-  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:every_float> --stride 1021 --format-only --printf --stream --threads 1)
-set_tests_properties(exhaustive.formatter_on_a_stride_of_patterns PROPERTIES TIMEOUT 600)
+# The x87 build's formatter and reader under wine, on every 1021st pattern,
+# every exponent among them: the formatter also against this build's own
+# printf and output stream. A few million patterns, on one thread.
+add_test(NAME float.every_1021st_pattern_converts_exactly
+  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:every_float> --stride 1021 --printf --stream --threads 1)
+set_tests_properties(float.every_1021st_pattern_converts_exactly PROPERTIES TIMEOUT 600)
 
 # One wineserver, with its own prefix, for the whole run.
 set(wine_env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all)
@@ -20,5 +21,5 @@ add_test(NAME wine.start COMMAND ${BASH} ${fixture} start)
 add_test(NAME wine.stop COMMAND ${BASH} ${fixture} stop)
 set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${wine_env}" TIMEOUT 300)
 set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${wine_env}")
-set_tests_properties(${e2e_tests} exhaustive.formatter_on_a_stride_of_patterns
+set_tests_properties(${e2e_tests} float.every_1021st_pattern_converts_exactly
   PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_env}")
