@@ -36,7 +36,8 @@ constexpr int digitCount = 6;  // "%g"'s default precision
 // bounds below make.
 using Big = Wide<8>;
 
-// floor(p * log10(2)), the decimal exponent of 2^p, for |p| below 1600.
+// floor(p * log10(2)), the decimal exponent of 2^p: 1233 / 2^12 is log10(2)
+// to five digits, close enough for every p a float has, as checked below.
 constexpr int Log10Pow2(int p)
 {
     return (p * 1233) >> 12;
@@ -123,6 +124,8 @@ constexpr std::array<Power, maxScale - minScale + 1> powers = [] {
     return t;
 }();
 static_assert(minScale == -33 && maxScale == 50 && powers.size() == 84);
+// 10^s = 5^s * 2^s, so a row is exact while 5^s fits in 64 bits.
+static_assert(Big::Power<5>(27) <= Big(~std::uint64_t{0}) && !(Big::Power<5>(28) <= Big(~std::uint64_t{0})));
 static_assert(powers[static_cast<std::size_t>(-minScale)].p == std::uint64_t{1} << 63);  // 10^0
 
 // floor(v * 10^s) for v.m below 2^25, when the result has at most 22 bits.
