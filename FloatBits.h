@@ -36,6 +36,17 @@ struct Binary {
     int e;
 };
 
+// A float's bits without the sign as m * 2^e: the value of a finite float,
+// or of infinity as 2^128 (the float after the largest, were there one).
+inline Binary Decompose(std::uint32_t bits)
+{
+    const std::uint32_t field = bits >> fractionBits;
+    if (field == 0) {
+        return {bits, minExponent};
+    }
+    return {(bits & fractionMask) | hiddenBit, static_cast<int>(field) - fieldOffset};
+}
+
 // Powers of ten up to 10^19, the largest below 2^64.
 constexpr std::array<std::uint64_t, 20> tens = [] {
     std::array<std::uint64_t, 20> t{};

@@ -32,9 +32,8 @@ using namespace floatbits;
 
 constexpr int digitCount = 6;  // "%g"'s default precision
 
-// Wide enough for 2^240 and 10^50, the largest values the table and the
-// bounds below make.
-using Big = Wide<8>;
+// Wide enough for 2^149 and 10^45, the largest values the bounds below make.
+using Big = Wide<5>;
 
 // floor(p * log10(2)), the decimal exponent of 2^p: 1233 / 2^12 is log10(2)
 // to five digits, close enough for every p a float has, as checked below.
@@ -77,52 +76,12 @@ constexpr bool Log10Pow2HoldsForEveryFloat()
 }
 static_assert(Log10Pow2HoldsForEveryFloat());
 
-// 10^s as p * 2^b, p in [2^63, 2^64) rounded up (exact while 5^s < 2^64,
-// up to 10^27), for every scale s = 5 - x that a float's decimal exponent x
-// asks for: x from the true exponent of the largest float down to the
-// estimate for the smallest.
-struct Power {
-    std::uint64_t p;
-    int b;
-};
+// 10^s rounded up to 64 bits (exact while 5^s < 2^64, up to 10^27), for
+// every scale s = 5 - x that a float's decimal exponent x asks for: x from the
+// true exponent of the largest float down to the estimate for the smallest.
 constexpr int minScale = digitCount - 1 - std::numeric_limits<float>::max_exponent10;
 constexpr int maxScale = digitCount - 1 - Log10Pow2(minExponent);
-
-constexpr Power PowerOfTen(int s)
-{
-    // 10^s, or 2^240 / 10^-s: above 2^64 either way.
-    constexpr int lift = 240;
-    Big w = Big::Power<10>(s < 0 ? 0 : s);
-    int b = 0;
-    bool inexact = false;
-    if (s < 0) {
-        w = Big::Power<2>(lift);
-        for (int i = 0; i < -s; ++i) {
-            inexact = w.Divide(10) || inexact;
-        }
-        b = -lift;
-    }
-    const int low = w.BitWidth() - 64;
-    bool below = false;
-    std::uint64_t p = w.Bits64(low, below);
-    b += low;
-    if (inexact || below) {
-        ++p;
-        if (p == 0) {
-            p = std::uint64_t{1} << 63;
-            ++b;
-        }
-    }
-    return {p, b};
-}
-
-constexpr std::array<Power, maxScale - minScale + 1> powers = [] {
-    std::array<Power, maxScale - minScale + 1> t{};
-    for (int s = minScale; s <= maxScale; ++s) {
-        t[static_cast<std::size_t>(s - minScale)] = PowerOfTen(s);
-    }
-    return t;
-}();
+constexpr auto powers = PowersOfTen<minScale, maxScale>(true);
 static_assert(minScale == -33 && maxScale == 50 && powers.size() == 84);
 // 10^s = 5^s * 2^s, so a row is exact while 5^s fits in 64 bits.
 static_assert(Big::Power<5>(27) <= Big(~std::uint64_t{0}) && !(Big::Power<5>(28) <= Big(~std::uint64_t{0})));
@@ -266,15 +225,15 @@ char* Format(char* out, float v)
     if ((bits >> signShift) != 0) {
         *out++ = '-';
     }
-    const std::uint32_t field = (bits >> fractionBits) & exponentMask;
-    const std::uint32_t frac = bits & fractionMask;
-    if (field == 0 && frac == 0) {
+    const std::uint32_t magnitude = bits & ~(std::uint32_t{1} << signShift);
+    if (magnitude == 0) {
         *out++ = '0';
         return out;
     }
     // v = m * 2^e, 2^p <= v < 2^(p+1), so x is Log10Pow2(p) or one more.
-    const std::uint32_t m = field == 0 ? frac : frac | hiddenBit;
-    const int e = field == 0 ? minExponent : static_cast<int>(field) - fieldOffset;
+    const Binary parts = Decompose(magnitude);
+    const auto m = static_cast<std::uint32_t>(parts.m);
+    const int e = parts.e;
     const int p = e - 1 + static_cast<int>(std::bit_width(m));
     int x = Log10Pow2(p);
     std::uint32_t d = SixDigits(m, e, x);

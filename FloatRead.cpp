@@ -43,28 +43,23 @@ namespace {
 
 using namespace floatbits;
 
+// q * 2^last as a float's bits, q below 2^24 plus one: a normal float when q
+// has 24 bits (25 when rounding carried out of them: the next power of two),
+// a subnormal or 0 when last is the smallest subnormal's exponent.
+std::uint32_t Compose(std::uint64_t q, int last)
+{
+    return static_cast<std::uint32_t>(q) + (static_cast<std::uint32_t>(last - minExponent) << fractionBits);
+}
+
 // v rounded to the nearest float, ties to even; sticky says that the exact
 // value lies a little above v. The result must be a normal float.
 float Round(Binary v, bool sticky)
 {
-    const auto width = static_cast<int>(std::bit_width(v.m));
-    std::uint64_t mant = v.m;
-    int b = v.e;
-    if (width > precision) {
-        const int drop = width - precision;
-        mant = ShiftRounded(v.m, drop, sticky);
-        b += drop;
-        if (mant == std::uint64_t{1} << precision) {
-            mant >>= 1;
-            ++b;
-        }
-    } else {
-        mant <<= precision - width;
-        b -= precision - width;
+    const int extra = static_cast<int>(std::bit_width(v.m)) - precision;
+    if (extra > 0) {
+        return std::bit_cast<float>(Compose(ShiftRounded(v.m, extra, sticky), v.e + extra));
     }
-    // mant * 2^b with mant in [2^23, 2^24): the exponent field is b + fieldOffset.
-    const auto field = static_cast<std::uint32_t>(b + fieldOffset);
-    return std::bit_cast<float>(field << fractionBits | (static_cast<std::uint32_t>(mant) & fractionMask));
+    return std::bit_cast<float>(Compose(v.m << -extra, v.e + extra));
 }
 
 // The direct path's exponents. Below 0, w moved to the top bit is divided by
@@ -113,40 +108,11 @@ static_assert(Wide<5>::Power<2>(1 - minExponent) <= Wide<5>::Power<10>(-minLead)
 // infinity (as 2^128, the float after the largest) last.
 constexpr std::uint32_t infinityBits = exponentMask << fractionBits;
 
-// 10^e for every e the scaled path takes (the first digit's power from
-// minLead to maxLead, less up to 18 for the digits after it), as p * 2^b with p in
-// [2^63, 2^64) rounded down.
-struct Power {
-    std::uint64_t p;
-    int b;
-};
+// 10^e rounded down to 64 bits, for every e the scaled path takes: the first
+// digit's power from minLead to maxLead, less up to 18 for the digits after it.
 constexpr int minPower = static_cast<int>(minLead) - static_cast<int>(wordDigits - 1);
 constexpr int maxPower = static_cast<int>(maxLead);
-
-// 10^e as one row of the table, from v = 10^e * 2^-scale.
-constexpr Power Row(const Wide<10>& v, int scale)
-{
-    const int low = v.BitWidth() - 64;
-    bool below = false;
-    return {v.Bits64(low, below), low - scale};
-}
-
-constexpr std::array<Power, maxPower - minPower + 1> powers = [] {
-    std::array<Power, maxPower - minPower + 1> t{};
-    const auto row = [&t](int e) -> Power& { return t[static_cast<std::size_t>(e - minPower)]; };
-    Wide<10> up(1);
-    for (int e = 0; e <= maxPower; ++e, up.Multiply(10)) {
-        row(e) = Row(up, 0);
-    }
-    // floor(2^300 / 10^-e), one division by 10 a row: above 2^64, within 320 bits.
-    constexpr int lift = 300;
-    Wide<10> down = Wide<10>::Power<2>(lift);
-    for (int e = -1; e >= minPower; --e) {
-        down.Divide(10);
-        row(e) = Row(down, lift);
-    }
-    return t;
-}();
+constexpr auto powers = PowersOfTen<minPower, maxPower>(false);
 static_assert(minPower == -64 && maxPower == 38);
 static_assert(powers[static_cast<std::size_t>(-minPower)].p == std::uint64_t{1} << 63);  // 10^0
 
@@ -166,14 +132,6 @@ Product Multiply(std::uint64_t a, std::uint64_t b)
     return {hh + (lh >> 32) + (hl >> 32) + (mid >> 32), mid << 32 | (ll & low32)};
 }
 
-// q * 2^last as a float's bits, q below 2^24 plus one: a normal float when q
-// has 24 bits (25 when rounding carried out of them: the next power of two),
-// a subnormal or 0 when last is the smallest subnormal's exponent.
-std::uint32_t Compose(std::uint64_t q, int last)
-{
-    return static_cast<std::uint32_t>(q) + (static_cast<std::uint32_t>(last - minExponent) << fractionBits);
-}
-
 // w * 10^e for w > 0 and e from minPower to maxPower, rounded to the nearest
 // float, as bits (infinityBits if it overflows). The approximation is taken
 // when it cannot be decided this way; `certain` says which.
@@ -190,9 +148,10 @@ std::uint32_t Scaled(std::uint64_t w, std::int64_t e, bool& certain)
     const int last = std::max(unit + width - precision, minExponent);
     const int drop = last - unit;  // at least 39
     if (drop >= 64) {
-        // Beside or below the smallest subnormal, so rare that the exact path may take it.
+        // A few times the smallest subnormal at most, so rare that the exact
+        // path may take it, from 0.
         certain = false;
-        return drop == 64 && hi >= std::uint64_t{1} << 63 ? 1 : 0;
+        return 0;
     }
     const std::uint64_t rest = hi & ((std::uint64_t{1} << drop) - 1);
     const std::uint64_t half = std::uint64_t{1} << (drop - 1);
@@ -201,16 +160,6 @@ std::uint32_t Scaled(std::uint64_t w, std::int64_t e, bool& certain)
     certain = rest + 1 != half && rest != half;
     const std::uint64_t q = (hi >> drop) + static_cast<std::uint64_t>(rest >= half);
     return std::min(Compose(q, last), infinityBits);
-}
-
-// The float with these bits as m * 2^e, for the midpoints beside it.
-Binary Decompose(std::uint32_t bits)
-{
-    const std::uint32_t field = bits >> fractionBits;
-    if (field == 0) {
-        return {bits, minExponent};
-    }
-    return {(bits & fractionMask) | hiddenBit, static_cast<int>(field) - fieldOffset};
 }
 
 // The digits kept, below 10^121, times 10^e, compared with the midpoints

@@ -1,8 +1,8 @@
 #pragma once
 
 // A fixed-width unsigned integer of limbCount 32-bit limbs, for what 64 bits
-// cannot hold: the tables of powers of ten and the bounds checked while
-// compiling, and the reader's exact comparisons. Internal to FloatRead.cpp
+// cannot hold: the tables of powers of ten (PowersOfTen, below) and the
+// bounds checked while compiling, and the reader's exact comparisons. Internal to FloatRead.cpp
 // and FloatFormat.cpp. Every operation keeps the value below 2^(32 *
 // limbCount); callers size it for the largest value they make.
 
@@ -154,5 +154,51 @@ private:
     std::array<std::uint32_t, limbCount> limbs{};
     std::size_t used = 0;  // limbs below the highest that is not zero, and it
 };
+
+// 10^e as p * 2^b, p in [2^63, 2^64).
+struct Power {
+    std::uint64_t p;
+    int b;
+};
+
+// The powers of ten from 10^minE to 10^maxE, each rounded to 64 bits, down or
+// up as roundUp says, computed while compiling: from 10^0 up by one
+// multiplication by 10 a row, and down as floor(2^300 / 10^-e), one division
+// by 10 a row, which stays above 2^64 and has nothing but its rounding to lose.
+template <int minE, int maxE>
+constexpr std::array<Power, maxE - minE + 1> PowersOfTen(bool roundUp)
+{
+    using Big = Wide<10>;
+    constexpr int lift = 300;
+    static_assert(minE <= 0 && maxE >= 0);
+    static_assert(Big::Power<10>(-minE + 20) <= Big::Power<2>(lift));  // 2^300 / 10^-minE above 2^64
+    static_assert(maxE <= 90);                                          // 10^maxE within 320 bits
+    std::array<Power, maxE - minE + 1> t{};
+    const auto row = [&t, roundUp](int e, const Big& v, int scale, bool inexact) {
+        const int low = v.BitWidth() - 64;
+        bool below = false;
+        std::uint64_t p = v.Bits64(low, below);
+        int b = low - scale;
+        if (roundUp && (inexact || below)) {
+            ++p;
+            if (p == 0) {
+                p = std::uint64_t{1} << 63;
+                ++b;
+            }
+        }
+        t[static_cast<std::size_t>(e - minE)] = {p, b};
+    };
+    Big up(1);
+    for (int e = 0; e <= maxE; ++e, up.Multiply(10)) {
+        row(e, up, 0, false);
+    }
+    Big down = Big::Power<2>(lift);
+    bool inexact = false;
+    for (int e = -1; e >= minE; --e) {
+        inexact = down.Divide(10) || inexact;
+        row(e, down, lift, inexact);
+    }
+    return t;
+}
 
 }  // namespace floatbits
