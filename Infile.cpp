@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <system_error>
 #include <iostream>
 #include <locale>
+#include <system_error>
 
 #include "FloatText.h"
 
@@ -17,17 +17,15 @@ Infile::Infile()
 // File names pass by value throughout the program.
 void Infile::Nyit(std::string fname)  // NOLINT(performance-unnecessary-value-param)
 {
-    // A directory is as bad as a missing file. Some libraries open one and
-    // then read it as empty, so ask the file system first.
-    std::error_code ec;
-    const std::filesystem::file_type type = std::filesystem::status(fname, ec).type();
     // Binary, so that Windows neither ends the data at a Ctrl-Z byte nor
     // changes line ends: carriage returns are whitespace to the reader anyway.
     f.open(fname, std::ios::in | std::ios::binary);
     SkipMark();
     // The first look into the file also catches a name that opens but cannot be
-    // read.
-    if (f.fail() || type == std::filesystem::file_type::directory) {
+    // read. A directory is as bad as a missing file, but some libraries open
+    // one and read it as empty, so the file system is asked too.
+    std::error_code ec;
+    if (f.fail() || std::filesystem::is_directory(fname, ec)) {
         std::cerr << "Hibas fajlnev\n";
         std::exit(1);
     }
