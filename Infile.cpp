@@ -1,51 +1,206 @@
 #include "Infile.h"
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
-#include <locale>
-#include <system_error>
+#include <string_view>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "FloatText.h"
 
-Infile::Infile()
+namespace {
+
+// Binary, so that Windows neither ends the data at a Ctrl-Z byte nor changes
+// line ends: carriage returns are whitespace to the reader anyway. A 32-bit
+// build opens files past 2 GiB too.
+int SystemOpen(const std::string& name)
 {
-    // Numbers always use a full stop, whatever the global locale becomes.
-    f.imbue(std::locale::classic());
+#ifdef _WIN32
+    return _open(name.c_str(), _O_RDONLY | _O_BINARY);
+#else
+    int flags = O_RDONLY | O_CLOEXEC;
+#ifdef O_LARGEFILE
+    flags |= O_LARGEFILE;
+#endif
+    return open(name.c_str(), flags);
+#endif
+}
+
+// Bytes read, 0 at the end, -1 on failure.
+long SystemRead(int fd, char* p, std::size_t n)
+{
+#ifdef _WIN32
+    return _read(fd, p, static_cast<unsigned>(n));
+#else
+    return static_cast<long>(read(fd, p, n));
+#endif
+}
+
+void SystemClose(int fd)
+{
+#ifdef _WIN32
+    _close(fd);
+#else
+    close(fd);
+#endif
+}
+
+// What a character past ASCII becomes: a byte that cannot start or continue a
+// number, nor be whitespace, as none of a UTF-8 character's bytes can.
+constexpr char notAscii = '\x80';
+
+// The byte-order marks a text file may start with.
+constexpr std::string_view utf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view utf16leMark = "\xFF\xFE";
+constexpr std::string_view utf16beMark = "\xFE\xFF";
+
+// Whether the bytes read so far begin a mark without yet being all of it.
+bool MayBecomeAMark(std::string_view head)
+{
+    for (const std::string_view mark : {utf8Mark, utf16leMark, utf16beMark}) {
+        if (head.size() < mark.size() && mark.starts_with(head)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+FileBuffer::~FileBuffer()
+{
+    Close();
+}
+
+bool FileBuffer::Open(const std::string& name)
+{
+    fd = SystemOpen(name);
+    if (fd < 0) {
+        return false;
+    }
+    // The first read judges the name too: a directory opens but cannot be read.
+    std::size_t n = ReadSome(0);
+    if (failed) {
+        Close();
+        return false;
+    }
+    // A mark may come a byte at a time, through a pipe; wait for more only while
+    // it can still be one.
+    while (n > 0 && MayBecomeAMark({buf.data(), n})) {
+        const std::size_t more = ReadSome(n);
+        if (more == 0) {
+            break;
+        }
+        n += more;
+    }
+    const std::string_view head(buf.data(), n);
+    std::size_t start = 0;
+    if (head.starts_with(utf8Mark)) {
+        start = utf8Mark.size();
+    } else if (head.starts_with(utf16leMark)) {
+        encoding = Encoding::utf16le;
+    } else if (head.starts_with(utf16beMark)) {
+        encoding = Encoding::utf16be;
+    }
+    if (encoding != Encoding::bytes) {
+        n = Decode(utf16leMark.size(), n);
+    }
+    setg(buf.data(), buf.data() + start, buf.data() + n);
+    return true;
+}
+
+void FileBuffer::Close()
+{
+    if (fd >= 0) {
+        SystemClose(fd);
+        fd = -1;
+    }
+    setg(buf.data(), buf.data(), buf.data());
+}
+
+FileBuffer::int_type FileBuffer::underflow()
+{
+    if (fd < 0 || failed) {
+        return traits_type::eof();
+    }
+    std::size_t n = 0;
+    if (encoding == Encoding::bytes) {
+        n = ReadSome(0);
+    } else {
+        // A unit needs two bytes: read until there is one, or the end.
+        while (n == 0) {
+            std::size_t from = 0;
+            if (halfPending) {
+                buf[0] = half;
+                from = 1;
+            }
+            const std::size_t got = ReadSome(from);
+            if (got == 0) {
+                if (halfPending && !failed) {
+                    // An odd last byte is no number.
+                    halfPending = false;
+                    buf[0] = notAscii;
+                    n = 1;
+                }
+                break;
+            }
+            n = Decode(0, from + got);
+        }
+    }
+    setg(buf.data(), buf.data(), buf.data() + n);
+    return n == 0 ? traits_type::eof() : traits_type::to_int_type(buf[0]);
+}
+
+// Reads once into buf from the given place, again if a signal interrupted
+// the read. Returns the bytes read: 0 at the end of the file, or on a
+// failure, which it records.
+std::size_t FileBuffer::ReadSome(std::size_t from)
+{
+    for (;;) {
+        const long got = SystemRead(fd, buf.data() + from, buf.size() - from);
+        if (got >= 0) {
+            return static_cast<std::size_t>(got);
+        }
+        if (errno != EINTR) {
+            failed = true;
+            return 0;
+        }
+    }
+}
+
+// Turns the UTF-16 units in buf[from, to) into one byte each at the start of
+// buf, in place: each byte goes no further than the unit it comes from. An
+// odd byte at the end waits for the next read. Returns the bytes made.
+std::size_t FileBuffer::Decode(std::size_t from, std::size_t to)
+{
+    const bool little = encoding == Encoding::utf16le;
+    const std::size_t units = (to - from) / 2;
+    halfPending = (to - from) % 2 != 0;
+    if (halfPending) {
+        half = buf[to - 1];
+    }
+    for (std::size_t i = 0; i < units; ++i) {
+        const auto lo = static_cast<unsigned char>(buf[from + 2 * i + (little ? 0 : 1)]);
+        const auto hi = static_cast<unsigned char>(buf[from + 2 * i + (little ? 1 : 0)]);
+        buf[i] = hi == 0 && lo < 0x80 ? static_cast<char>(lo) : notAscii;
+    }
+    return units;
 }
 
 // File names pass by value throughout the program.
 void Infile::Nyit(std::string fname)  // NOLINT(performance-unnecessary-value-param)
 {
-    // Binary, so that Windows neither ends the data at a Ctrl-Z byte nor
-    // changes line ends: carriage returns are whitespace to the reader anyway.
-    f.open(fname, std::ios::in | std::ios::binary);
-    SkipMark();
-    // The first look into the file also catches a name that opens but cannot be
-    // read. A directory is as bad as a missing file, but some libraries open
-    // one and read it as empty, so the file system is asked too.
-    std::error_code ec;
-    if (f.fail() || std::filesystem::is_directory(fname, ec)) {
+    if (!b.Open(fname)) {
+        f.setstate(std::ios::failbit);
         std::cerr << "Hibas fajlnev\n";
         std::exit(1);
-    }
-}
-
-// Windows editors start UTF-8 files with a byte-order mark; skip it there and
-// nowhere else. A partial mark is put back so that it reads as no number.
-void Infile::SkipMark()
-{
-    constexpr unsigned char mark[] = {0xEF, 0xBB, 0xBF};
-    int n = 0;
-    for (const unsigned char b : mark) {
-        if (f.peek() != b) {
-            for (; n > 0; --n) {
-                f.unget();
-            }
-            return;
-        }
-        f.get();
-        ++n;
     }
 }
 
@@ -55,12 +210,9 @@ void Infile::Read(float& df, Statusz& sf)
     if (!f.good()) {
         f.setstate(std::ios::failbit);
     } else {
-        // libstdc++'s file buffer throws when the system fails to read the
-        // file (other libraries may end the data there quietly). Data cut
-        // short must not pass for the whole file, so that ends the run.
-        try {
-            f.setstate(Scan(*f.rdbuf(), df));
-        } catch (...) {
+        f.setstate(Scan(b, df));
+        // Data cut short must not pass for the whole file.
+        if (b.Failed()) {
             std::cerr << "Olvasasi hiba\n";
             std::exit(1);
         }
@@ -70,5 +222,5 @@ void Infile::Read(float& df, Statusz& sf)
 
 void Infile::Zar()
 {
-    f.close();
+    b.Close();
 }
