@@ -47,9 +47,10 @@ private:
     // A UTF-16 file's byte whose other half has not been read yet.
     bool halfPending = false;
     char half = 0;
-    // The size chosen by measurement: bench/run.py's bulk data reads no
-    // faster with more, and a year of data fits in one read.
-    std::array<char, 16384> buf{};
+    // 64 KiB, chosen by measurement: a number of 64 MiB digits, where reading
+    // is all the work, took the least time with it, and larger reads gained
+    // nothing. A year of data fits in one read. Left unset, as a read fills it.
+    std::array<char, 65536> buf;  // NOLINT(cppcoreguidelines-pro-type-member-init)
 };
 
 // The data file, handed out one number per read.

@@ -6,7 +6,19 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#ifndef _WIN32
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#endif
 
 #include "temp_file.h"
 
@@ -58,6 +70,28 @@ TEST_P(InfileReads, GiveEachValueStatusAndSlotInTurn)
 const Got end_of_data{untouched, abnorm};
 const Got no_number{0.0F, abnorm};
 
+// ASCII text as UTF-16 of either byte order, and the marks that name them.
+std::string Le(std::string_view text)
+{
+    std::string s;
+    for (const char c : text) {
+        s += {c, '\0'};
+    }
+    return s;
+}
+
+std::string Be(std::string_view text)
+{
+    std::string s;
+    for (const char c : text) {
+        s += {'\0', c};
+    }
+    return s;
+}
+
+const std::string le_mark = "\xFF\xFE";
+const std::string be_mark = "\xFE\xFF";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, InfileReads,
     testing::Values(
@@ -83,7 +117,16 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"ByteOrderMarkLaterIsNoNumber", "4 \xEF\xBB\xBF" "5", {{4, norm}, no_number}},
         ReadCase{"TwoThirdsOfAMarkIsNoNumber", "\xEF\xBB" "4", {no_number}},
         ReadCase{"OneThirdOfAMarkIsNoNumber", "\xEF" "4", {no_number}},
-        ReadCase{"LoneFirstByteOfAMarkIsNoNumber", "\xEF", {no_number}}),
+        ReadCase{"LoneFirstByteOfAMarkIsNoNumber", "\xEF", {no_number}},
+        ReadCase{"Utf16LittleEndianReadsAsText", le_mark + Le("\t1  -2\r\n\n+3.5e1"), {{1, norm}, {-2, norm}, {35, norm}, end_of_data}},
+        ReadCase{"Utf16BigEndianReadsAsText", be_mark + Be("\t1  -2\r\n\n+3.5e1"), {{1, norm}, {-2, norm}, {35, norm}, end_of_data}},
+        ReadCase{"Utf16MarkAloneIsEmptyData", le_mark, {end_of_data}},
+        // U+0131, whose low byte is the digit 1.
+        ReadCase{"Utf16CharacterPastAsciiIsNoNumber", le_mark + Le("4 5") + "\x31\x01" + Le("6"), {{4, norm}, {5, norm}, no_number}},
+        ReadCase{"Utf16SecondMarkIsNoNumber", be_mark + be_mark + Be("4"), {no_number}},
+        ReadCase{"Utf16OddLastByteIsNoNumber", le_mark + Le("4 5") + "6", {{4, norm}, {5, norm}, no_number, end_of_data}},
+        ReadCase{"LoneFirstByteOfAUtf16MarkIsNoNumber", "\xFF" "4", {no_number}},
+        ReadCase{"Utf16WithoutAMarkIsBytes", Le("4 5"), {{4, norm}, no_number}}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 TEST(InfileClose, IsHarmlessWhenRepeated)
@@ -118,5 +161,83 @@ TEST(InfileOpenDeathTest, EndsTheProcessWhenTheNameIsADirectory)
         },
         testing::ExitedWithCode(1), "^Hibas fajlnev\n$");
 }
+
+#ifndef _WIN32
+// Data through a FIFO, written by a thread a byte at a time, so that reads
+// return what has come so far.
+class InfileThroughAPipe : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        name_ = testing::TempDir() + "/pipe." + std::to_string(getpid()) + "." +
+                testing::UnitTest::GetInstance()->current_test_info()->name();
+        ASSERT_EQ(mkfifo(name_.c_str(), 0600), 0);
+    }
+    void TearDown() override
+    {
+        if (writer_.joinable()) {
+            writer_.join();
+        }
+        std::remove(name_.c_str());
+    }
+
+    // Starts writing bytes; first does whatever before() does once the reader
+    // has had time to block in its first read.
+    template <typename Before>
+    void Write(std::string bytes, Before before)
+    {
+        writer_ = std::thread([this, bytes = std::move(bytes), before] {
+            FILE* out = std::fopen(name_.c_str(), "wb");
+            if (out == nullptr) {
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            before();
+            for (const char c : bytes) {
+                std::fputc(c, out);
+                std::fflush(out);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            std::fclose(out);
+        });
+    }
+
+    std::vector<Got> ReadAll(std::size_t count)
+    {
+        Infile in;
+        in.Nyit(name_);
+        std::vector<Got> got;
+        for (std::size_t i = 0; i < count; ++i) {
+            Got g{untouched, norm};
+            in.Read(g.value, g.status);
+            got.push_back(g);
+        }
+        return got;
+    }
+
+private:
+    std::string name_;
+    std::thread writer_;
+};
+
+TEST_F(InfileThroughAPipe, TakesAMarkAndUnitsThatArriveAByteAtATime)
+{
+    Write(le_mark + Le("12 3") + "4", [] {});
+    EXPECT_EQ(ReadAll(3), (std::vector<Got>{{12, norm}, {3, norm}, no_number}));
+}
+
+TEST_F(InfileThroughAPipe, RetriesAReadThatASignalInterrupts)
+{
+    // A handler without SA_RESTART, so the blocked read returns EINTR.
+    struct sigaction action {};
+    action.sa_handler = [](int) {};
+    struct sigaction saved {};
+    ASSERT_EQ(sigaction(SIGUSR1, &action, &saved), 0);
+    const pthread_t reader = pthread_self();
+    Write("7 8", [reader] { pthread_kill(reader, SIGUSR1); });
+    EXPECT_EQ(ReadAll(3), (std::vector<Got>{{7, norm}, {8, norm}, end_of_data}));
+    sigaction(SIGUSR1, &saved, nullptr);
+}
+#endif
 
 }  // namespace
