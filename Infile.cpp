@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
@@ -29,7 +31,7 @@ int SystemOpen(const std::string& name)
 #ifdef O_LARGEFILE
     flags |= O_LARGEFILE;
 #endif
-    return open(name.c_str(), flags);
+    return open(name.c_str(), flags);  // NOLINT(cppcoreguidelines-pro-type-vararg): no mode, as nothing is created
 #endif
 }
 
@@ -64,12 +66,8 @@ constexpr std::string_view utf16beMark = "\xFE\xFF";
 // Whether the bytes read so far begin a mark without yet being all of it.
 bool MayBecomeAMark(std::string_view head)
 {
-    for (const std::string_view mark : {utf8Mark, utf16leMark, utf16beMark}) {
-        if (head.size() < mark.size() && mark.starts_with(head)) {
-            return true;
-        }
-    }
-    return false;
+    constexpr std::array marks{utf8Mark, utf16leMark, utf16beMark};
+    return std::ranges::any_of(marks, [head](std::string_view mark) { return head.size() < mark.size() && mark.starts_with(head); });
 }
 
 }  // namespace

@@ -15,12 +15,15 @@ enum Statusz : std::uint32_t { norm = 0, abnorm = 1 };
 // from a pipe arrives as it comes), and a failed read is recorded, not thrown
 // or taken for the end. A file that starts with a UTF-16 mark is handed on as
 // the same text in UTF-8 would read: a character past ASCII becomes a byte
-// that is no number, as its UTF-8 bytes are.
-class FileBuffer : public std::streambuf {
+// that is no number, as its UTF-8 bytes are. The buffer is left unset, as
+// each read fills what it hands on.
+class FileBuffer : public std::streambuf {  // NOLINT(cppcoreguidelines-pro-type-member-init)
 public:
-    FileBuffer() = default;
+    FileBuffer() = default;  // NOLINT(cppcoreguidelines-pro-type-member-init)
     FileBuffer(const FileBuffer&) = delete;
+    FileBuffer(FileBuffer&&) = delete;
     FileBuffer& operator=(const FileBuffer&) = delete;
+    FileBuffer& operator=(FileBuffer&&) = delete;
     ~FileBuffer() override;
 
     // Opens name and reads the first bytes, skipping a UTF-8 mark and taking
@@ -30,7 +33,7 @@ public:
     // Harmless when the file is already closed.
     void Close();
     // Whether the system failed a read after the first.
-    bool Failed() const { return failed; }
+    [[nodiscard]] bool Failed() const { return failed; }
 
 protected:
     int_type underflow() override;
@@ -49,8 +52,8 @@ private:
     char half = 0;
     // 64 KiB, chosen by measurement: a number of 64 MiB digits, where reading
     // is all the work, took the least time with it, and larger reads gained
-    // nothing. A year of data fits in one read. Left unset, as a read fills it.
-    std::array<char, 65536> buf;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    // nothing. A year of data fits in one read.
+    std::array<char, 65536> buf;
 };
 
 // The data file, handed out one number per read.
