@@ -32,18 +32,23 @@ License: Expat
  ${licence}
 ")
 
+# Debian's own packages carry no compiler's identification; strip leaves it.
+add_custom_command(TARGET erosodes_shared POST_BUILD
+  COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:erosodes_shared>)
 install(TARGETS erosodes_shared RUNTIME DESTINATION bin COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${deb_dir}/erosodes.1.gz DESTINATION share/man/man1 COMPONENT deb EXCLUDE_FROM_ALL)
-# The short README for users of the installed command; README.md is the
-# developers' document.
-install(FILES doc/README ${deb_dir}/changelog.gz ${deb_dir}/copyright
+install(FILES README.md ${deb_dir}/changelog.gz ${deb_dir}/copyright
   DESTINATION share/doc/erosodes COMPONENT deb EXCLUDE_FROM_ALL)
 
 set(CPACK_DEBIAN_PACKAGE_NAME erosodes)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The erosodes authors <erosodes@example.org>")
+# The maintainer is named once, in the changelog's last line, as Debian's own
+# tools read it.
+file(STRINGS doc/changelog trailer REGEX "^ -- ")
+string(REGEX REPLACE "^ -- (.*>)  .*$" "\\1" maintainer "${trailer}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${maintainer})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The first line is CPACK_PACKAGE_DESCRIPTION_SUMMARY.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "erosodes reads the daily values of a currency from Adat.txt in the working

@@ -13,7 +13,8 @@
 // --stride N checks every Nth pattern, from 0 (a prime keeps every exponent
 // and many fractions); --format-only skips the reader; --threads N sets the
 // number of threads, by default one a core. Prints the first differences it
-// finds and exits 1 if there was any.
+// finds and exits 1 if there was any. With threads, says how far it is on
+// standard error every 20 seconds: the share done, floats a second, time left.
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -29,6 +30,7 @@
 #include <string_view>
 #include <vector>
 #ifdef EVERY_FLOAT_THREADS
+#include <chrono>
 #include <thread>
 #endif
 
@@ -67,11 +69,16 @@ class Part {
 public:
     Part(const Options& o, std::atomic<unsigned>& f) : opt(o), failures(f) { os.imbue(std::locale::classic()); }
 
-    // Checks the patterns i * stride for every i congruent to index modulo the thread count.
-    void Run(unsigned index)
+    // Checks the patterns i * stride for every i congruent to index modulo the
+    // thread count, counting in visited the patterns it has been through.
+    void Run(unsigned index, std::atomic<std::uint64_t>& visited)
     {
         constexpr std::uint64_t patterns = std::uint64_t{1} << 32;
+        std::uint64_t n = 0;
         for (std::uint64_t i = index; i * opt.stride < patterns && failures < maxReports; i += opt.threads) {
+            if (++n % 65536 == 0) {
+                visited.store(n, std::memory_order_relaxed);
+            }
             const auto bits = static_cast<std::uint32_t>(i * opt.stride);
             const auto v = std::bit_cast<float>(bits);
             if (std::isfinite(v)) {
@@ -158,6 +165,34 @@ private:
     TextBuf in;
 };
 
+#ifdef EVERY_FLOAT_THREADS
+// Waits for the threads, saying how far they are every 20 seconds.
+void Watch(const std::vector<std::atomic<std::uint64_t>>& visited, const std::atomic<unsigned>& running, std::uint64_t total)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point last = start;
+    while (running > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const Clock::time_point now = Clock::now();
+        if (now - last < std::chrono::seconds(20)) {
+            continue;
+        }
+        last = now;
+        std::uint64_t done = 0;
+        for (const auto& v : visited) {
+            done += v.load(std::memory_order_relaxed);
+        }
+        const double seconds = std::chrono::duration<double>(now - start).count();
+        const double rate = static_cast<double>(done) / seconds;
+        const double left = rate > 0 ? static_cast<double>(total - std::min(done, total)) / rate : 0;
+        std::fprintf(stderr, "every_float: %.1f%% of %llu patterns in %.0f s, %.2f million a second, about %.0f s left\n",
+                     100.0 * static_cast<double>(done) / static_cast<double>(total), static_cast<unsigned long long>(total),
+                     seconds, rate / 1e6, left);
+    }
+}
+#endif
+
 bool Parse(int argc, char** argv, Options& o)
 {
     for (int i = 1; i < argc; ++i) {
@@ -201,17 +236,24 @@ int main(int argc, char** argv)
         parts.emplace_back(opt, failures);
     }
 #ifdef EVERY_FLOAT_THREADS
+    std::vector<std::atomic<std::uint64_t>> visited(opt.threads);
+    std::atomic<unsigned> running{opt.threads};
     std::vector<std::thread> pool;
     for (unsigned t = 0; t < opt.threads; ++t) {
-        pool.emplace_back([&parts, t] { parts[t].Run(t); });
+        pool.emplace_back([&, t] {
+            parts[t].Run(t, visited[t]);
+            --running;
+        });
     }
+    Watch(visited, running, ((std::uint64_t{1} << 32) + opt.stride - 1) / opt.stride);
     for (std::thread& t : pool) {
         t.join();
     }
 #else
     // No std::thread here (MinGW's win32 thread model): the parts one by one.
+    std::atomic<std::uint64_t> visited{0};
     for (unsigned t = 0; t < opt.threads; ++t) {
-        parts[t].Run(t);
+        parts[t].Run(t, visited);
     }
 #endif
     std::uint64_t checked = 0;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The archives list each entry once, and hold the program, its README, the
-# licence and the sample data in one folder.
+# licence and the sample data in one folder, which has an entry of its own.
+# The .zip's README is README.txt with CR LF line ends.
 #
 #   archives.sh ARCHIVE...
 #
@@ -18,7 +19,16 @@ for archive in "$@"; do
     [ -z "$twice" ] || { echo "$archive lists these more than once:"; echo "$twice"; failed=1; }
     outside=$(grep -v "^$top/" <<<"$entries")
     [ -z "$outside" ] || { echo "$archive has entries outside $top/:"; echo "$outside"; failed=1; }
-    for name in README.md LICENSE examples/Adat.txt; do
+    grep -qx "$top/" <<<"$entries" || { echo "$archive has no entry for $top/"; failed=1; }
+    readme=README.md
+    if [ "${archive%.zip}" != "$archive" ]; then
+        readme=README.txt
+        if unzip -p "$archive" "$top/README.txt" | grep -qv $'\r$'; then
+            echo "$archive: a line of README.txt does not end in CR LF"
+            failed=1
+        fi
+    fi
+    for name in $readme LICENSE examples/Adat.txt; do
         grep -q "/$name\$" <<<"$entries" || { echo "$archive has no $name"; failed=1; }
     done
     grep -Eq "/erosodes(\.exe)?\$" <<<"$entries" || { echo "$archive has no program"; failed=1; }

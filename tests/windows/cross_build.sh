@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# Builds the 32-bit Windows program with the windows preset, runs its tests
-# under wine and makes its archive. Exits 77, which the test suite counts as
-# skipped, where the cross compiler or wine is missing.
+# Builds the 32-bit Windows program with the windows preset's settings in
+# BUILD_DIR, runs its tests under wine and makes its archive there. Exits 77,
+# which the test suite counts as skipped, where the cross compiler or wine is
+# missing.
+#
+#   cross_build.sh BUILD_DIR
+#
+# The suite passes a folder of its own build tree, so that the source tree is
+# left as it was and two build trees never share a wine prefix.
 set -eu
+[ $# = 1 ] || { echo "usage: cross_build.sh BUILD_DIR" >&2; exit 2; }
+build=$(realpath -m "$1")
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 for tool in i686-w64-mingw32-g++ wine wineserver; do
     if ! command -v $tool >/dev/null; then
@@ -10,4 +18,7 @@ for tool in i686-w64-mingw32-g++ wine wineserver; do
         exit 77
     fi
 done
-exec cmake --workflow --preset windows
+cmake --preset windows -B "$build"
+cmake --build "$build" --parallel
+ctest --test-dir "$build" --output-on-failure --parallel 4 --no-tests=error
+(cd "$build" && cpack -C Release)

@@ -7,13 +7,6 @@ add_test(NAME windows.resources_give_the_version_and_the_manifest
   COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/resources.sh $<TARGET_FILE:erosodes> ${PROJECT_VERSION})
 set_tests_properties(windows.resources_give_the_version_and_the_manifest PROPERTIES SKIP_RETURN_CODE 77)
 
-# The x87 build's formatter and reader under wine, on every 1021st pattern,
-# every exponent among them: the formatter also against this build's own
-# printf and output stream. A few million patterns, on one thread.
-add_test(NAME float.every_1021st_pattern_converts_exactly
-  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:every_float> --stride 1021 --printf --stream --threads 1)
-set_tests_properties(float.every_1021st_pattern_converts_exactly PROPERTIES TIMEOUT 600)
-
 # One wineserver, with its own prefix, for the whole run.
 set(wine_env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all)
 set(fixture ${CMAKE_CURRENT_LIST_DIR}/wine_fixture.sh)

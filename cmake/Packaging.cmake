@@ -1,0 +1,51 @@
+# Included from CMakeLists.txt: what `cmake --install` installs, and the
+# packages CPack makes of it. Installed: the program, the users' README, the
+# licence and the manual page. The archives also hold the sample data; the
+# Debian package has its own build and files (Debian.cmake).
+include(GNUInstallDirs)
+# Folders as packages want them, whatever the umask of the one who installs.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+if(WIN32)
+  set(bin_dir .)
+  set(doc_dir .)
+  # Windows users open a text file, with Windows' line ends.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
+  file(READ ${PROJECT_SOURCE_DIR}/README.md readme)
+  string(REPLACE "\n" "\r\n" readme "${readme}")
+  file(WRITE ${CMAKE_BINARY_DIR}/README.txt "${readme}")
+  set(readme ${CMAKE_BINARY_DIR}/README.txt)
+else()
+  set(bin_dir ${CMAKE_INSTALL_BINDIR})
+  set(doc_dir ${CMAKE_INSTALL_DOCDIR})
+  set(readme ${PROJECT_SOURCE_DIR}/README.md)
+endif()
+install(TARGETS erosodes RUNTIME DESTINATION ${bin_dir} COMPONENT program)
+install(FILES ${readme} ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${doc_dir} COMPONENT program)
+if(NOT WIN32)
+  install(FILES ${PROJECT_SOURCE_DIR}/doc/erosodes.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+endif()
+# The sample goes into the archives but not into a plain install. It is part of
+# the archives' one component, so that they list each folder once.
+install(FILES ${PROJECT_SOURCE_DIR}/examples/Adat.txt DESTINATION ${doc_dir}/examples COMPONENT program EXCLUDE_FROM_ALL)
+
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_SYSTEM_NAME win32)
+elseif(TARGET erosodes_shared AND EROSODES_DEB)
+  set(CPACK_GENERATOR TGZ DEB)
+  include(${PROJECT_SOURCE_DIR}/cmake/Debian.cmake)
+else()
+  set(CPACK_GENERATOR TGZ)
+endif()
+# The components each package takes are chosen there.
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/CPackOptions.cmake)
+# One archive holding the program's component, in a folder of its own, with symbols stripped.
+set(CPACK_COMPONENTS_ALL program)
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/ArchiveTopFolder.cmake)
+include(CPack)
