@@ -28,6 +28,17 @@
 //    first 19 digits lies within a float or two of the nearest float, and
 //    comparing D * 10^e with the midpoints beside it, all as integers of up
 //    to 640 bits, steps to it.
+// The bounds these rest on (the longest midpoint against the digits kept, the
+// exact comparisons' width, the direct path's ranges) are checked below by
+// static_assert; tests/exhaustive/every_float.cpp reads every float's texts
+// and the midpoints between every two neighbours.
+//
+// Known techniques, by the names they are found under: Clinger's fast path
+// (the direct path, here with integers where he used floating point); a
+// power of ten truncated to 64 bits and the error bound of the product, as in
+// Lemire's fast_float ("Number Parsing at a Gigabyte per Second"); and the
+// big-integer comparison with the halfway point between two floats, as in
+// Clinger's Algorithm R and fast_float's digit comparison.
 
 #include <algorithm>
 #include <array>
@@ -43,9 +54,11 @@ namespace {
 
 using namespace floatbits;
 
-// q * 2^last as a float's bits, q below 2^24 plus one: a normal float when q
-// has 24 bits (25 when rounding carried out of them: the next power of two),
-// a subnormal or 0 when last is the smallest subnormal's exponent.
+// q * 2^last as a float's bits, for q up to 2^24: a normal float when q has
+// 24 bits, a subnormal or 0 when last is the smallest subnormal's exponent.
+// The hidden bit adds itself to the exponent field, so a q that rounding
+// carried to 2^24 (or a subnormal's to 2^23) comes out as the next power of
+// two, the float it rounded to.
 std::uint32_t Compose(std::uint64_t q, int last)
 {
     return static_cast<std::uint32_t>(q) + (static_cast<std::uint32_t>(last - minExponent) << fractionBits);
@@ -53,7 +66,7 @@ std::uint32_t Compose(std::uint64_t q, int last)
 
 // v rounded to the nearest float, ties to even; sticky says that the exact
 // value lies a little above v. The result must be a normal float.
-float Round(Binary v, bool sticky)
+float RoundBinary(Binary v, bool sticky)
 {
     const int extra = static_cast<int>(std::bit_width(v.m)) - precision;
     if (extra > 0) {
@@ -66,10 +79,10 @@ float Round(Binary v, bool sticky)
 // at most 10^10, under 2^34, which leaves a quotient of at least 30 bits:
 // more than a float's 24 and a rounding bit. The results, from 10^-10 to
 // 2^64, are all normal floats.
-constexpr std::int64_t directLow = -10;
-constexpr std::int64_t directHigh = 19;
-static_assert(64 - std::bit_width(tens[-directLow]) >= 30 && 30 > precision + 1);
-static_assert(directHigh + 1 == static_cast<std::int64_t>(tens.size()));
+constexpr std::int64_t directMinE = -10;
+constexpr std::int64_t directMaxE = 19;
+static_assert(64 - std::bit_width(tens[-directMinE]) >= 30 && 30 > precision + 1);
+static_assert(directMaxE + 1 == static_cast<std::int64_t>(tens.size()));
 
 // Digits that always fit in 64 bits: 10^19 - 1 does, and 10^20 - 1 does not.
 constexpr std::size_t wordDigits = tens.size() - 1;
@@ -79,19 +92,19 @@ constexpr std::size_t wordDigits = tens.size() - 1;
 bool Direct(std::uint64_t w, std::int64_t e, float& v)
 {
     if (e >= 0) {
-        if (e > directHigh || w > std::numeric_limits<std::uint64_t>::max() / tens[e]) {
+        if (e > directMaxE || w > std::numeric_limits<std::uint64_t>::max() / tens[e]) {
             return false;
         }
-        v = Round({w * tens[e], 0}, false);
+        v = RoundBinary({w * tens[e], 0}, false);
         return true;
     }
-    if (e < directLow) {
+    if (e < directMinE) {
         return false;
     }
     const int k = std::countl_zero(w);
     const std::uint64_t top = w << k;
     const std::uint64_t p = tens[-e];
-    v = Round({top / p, -k}, top % p != 0);
+    v = RoundBinary({top / p, -k}, top % p != 0);
     return true;
 }
 
@@ -101,8 +114,8 @@ bool Direct(std::uint64_t w, std::int64_t e, float& v)
 // lower midpoint, 2^-150.
 constexpr std::int64_t minLead = -46;
 constexpr std::int64_t maxLead = 38;
-static_assert(Wide<5>::Power<2>(exponentBias + 1) <= Wide<5>::Power<10>(maxLead + 1));
-static_assert(Wide<5>::Power<2>(1 - minExponent) <= Wide<5>::Power<10>(-minLead));
+static_assert(Wide<5>::Raised<2>(exponentBias + 1) <= Wide<5>::Raised<10>(maxLead + 1));
+static_assert(Wide<5>::Raised<2>(1 - minExponent) <= Wide<5>::Raised<10>(-minLead));
 
 // A float's bits as an integer: the positive floats in order, 0 first and
 // infinity (as 2^128, the float after the largest) last.
@@ -137,7 +150,7 @@ Product Multiply(std::uint64_t a, std::uint64_t b)
 // when it cannot be decided this way; `certain` says which.
 std::uint32_t Scaled(std::uint64_t w, std::int64_t e, bool& certain)
 {
-    const Power& t = powers[static_cast<std::size_t>(e - minPower)];
+    const Ten64& t = powers[static_cast<std::size_t>(e - minPower)];
     const int k = std::countl_zero(w);
     const std::uint64_t hi = Multiply(w << k, t.p).hi;
     // 10^e = (t.p + d) * 2^t.b with 0 <= d < 1, so the value is
@@ -163,10 +176,40 @@ std::uint32_t Scaled(std::uint64_t w, std::int64_t e, bool& certain)
 }
 
 // The digits kept, below 10^121, times 10^e, compared with the midpoints
-// between floats near it. Every integer made stays below 2^640: the value
-// lies within a few floats of the candidate's midpoints, and D * 2^(1 - b)
-// is below 2^413 for every D and e the exact path takes.
+// between floats near it.
 using Exact = Wide<20>;
+constexpr int exactBits = 32 * 20;
+
+// The most significant digits the reader keeps: past them only whether some
+// digit is not zero can tip the rounding (see Number).
+constexpr std::size_t kept = 120;
+
+// The longest midpoint between two floats, (2m + 1) * 2^(e - 1): for e < 1 it
+// is (2m + 1) * 5^(1 - e) digits before 10^(e - 1), with no trailing zero,
+// longest for the largest m at the smallest e; for e >= 1 an integer below
+// 2^129. Its digits must lie within the kept ones, with one to spare for a
+// text whose first digit stands a place before the midpoint's.
+constexpr int LongestMidpointDigits()
+{
+    Exact n = Exact::Raised<5>(1 - minExponent);
+    n.Multiply((std::uint32_t{1} << (precision + 1)) - 1);
+    int digits = 0;
+    for (; n.BitWidth() > 0; ++digits) {
+        n.Divide(10);
+    }
+    return digits;
+}
+static_assert(LongestMidpointDigits() == 113 && LongestMidpointDigits() < static_cast<int>(kept));
+
+// CompareWithMidpoint makes d * 5^e or (2m + 1) * 5^-e, then shifts the
+// smaller side to the other's scale. The unshifted sides are below 10^121 and
+// 2^25 * 5^166 (the first digit at 10^-46, the last 120 places on), and the
+// two sides lie within a factor of 2^8 of each other: the candidate's
+// midpoints lie within a few floats of the value, or a few subnormals from 0.
+constexpr int exactSlack = 8;
+static_assert(Exact::Raised<10>(static_cast<int>(kept) + 1).BitWidth() + exactSlack <= exactBits);
+static_assert(Exact::Raised<5>(static_cast<int>(kept) - static_cast<int>(minLead)).BitWidth() + precision + 1 + exactSlack <=
+              exactBits);
 
 // -1, 0 or 1 as d * 10^e is below, at or above the midpoint between the
 // float with these bits and the next.
@@ -284,7 +327,7 @@ public:
         if (n > 0) {
             const std::int64_t e = shift + expSign * exp;
             if (n > wordDigits || !Direct(w, e, m)) {
-                inRange = Rounded(e, m);
+                inRange = ScaledOrExact(e, m);
             }
         }
         v = negative ? -m : m;
@@ -294,7 +337,7 @@ public:
 private:
     // The paths after the direct one: by the first digit's power of ten,
     // then scaled, or exact where that cannot tell.
-    bool Rounded(std::int64_t e, float& m) const
+    bool ScaledOrExact(std::int64_t e, float& m) const
     {
         const std::int64_t lead = e + static_cast<std::int64_t>(n) - 1;
         std::uint32_t bits = infinityBits;
@@ -332,7 +375,6 @@ private:
         return Nearest(d, e, candidate);
     }
 
-    static constexpr std::size_t kept = 120;
     std::array<char, kept> buf;       // the digits after the first 19, from index 19
     std::size_t n = 0;                // significant digits kept
     std::uint64_t w = 0;              // the first 19 of them

@@ -4,12 +4,14 @@
 #include <ios>
 #include <streambuf>
 
-// Floats to and from decimal text, exactly as the standard streams convert
-// them in the classic locale, with integer arithmetic only, so that every
-// build, x87 or SSE, gives the same results.
+// Floats to and from decimal text, as GNU's libstdc++ streams convert them in
+// the classic locale, with integer arithmetic only, so that every build, x87
+// or SSE, and every C++ library gives the same results.
 
-// Takes one number from in exactly as `in_stream >> df` does, and returns the
-// state bits that extraction would set. It reads one character at a time, so a
+// Takes one number from in as libstdc++'s `in_stream >> df` does, and returns
+// the state bits that extraction would set. (LLVM's libc++ differs on texts
+// such as "inf", "nan" and "0x10", and on values out of range:
+// tests/reader_check.h lists them.) It reads one character at a time, so a
 // number of any length needs no more memory, and the character that stops the
 // number stays in the buffer.
 std::ios_base::iostate Scan(std::streambuf& in, float& df);

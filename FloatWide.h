@@ -1,21 +1,35 @@
 #pragma once
 
 // A fixed-width unsigned integer of limbCount 32-bit limbs, for what 64 bits
-// cannot hold: the tables of powers of ten (PowersOfTen, below) and the
-// bounds checked while compiling, and the reader's exact comparisons. Internal to FloatRead.cpp
-// and FloatFormat.cpp. Every operation keeps the value below 2^(32 *
-// limbCount); callers size it for the largest value they make.
+// cannot hold: the tables of powers of ten (PowersOfTen, below), the bounds
+// checked while compiling, and the reader's exact comparisons. Internal to
+// FloatRead.cpp and FloatFormat.cpp. Its value never wraps: an operation whose
+// result would not fit stops the computation, so that a table or a bound
+// computed while compiling does not compile, and the program aborts at run
+// time, in every build, rather than go on with a wrong number.
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace floatbits {
 
+// Ends a computation whose result would not fit. Not constexpr, so a call
+// while compiling is an error.
+[[noreturn]] inline void WideOverflow()
+{
+    std::abort();
+}
+
 template <std::size_t limbCount>
 class Wide {
+    // The constructor takes 64 bits.
+    static_assert(limbCount >= 2);
+
 public:
     constexpr Wide() = default;
     constexpr explicit Wide(std::uint64_t v) : used((v >> 32) != 0 ? 2 : (v != 0 ? 1 : 0))
@@ -24,8 +38,9 @@ public:
         limbs[1] = static_cast<std::uint32_t>(v >> 32);
     }
 
+    // base^k.
     template <std::uint32_t base>
-    static constexpr Wide Power(int k)
+    static constexpr Wide Raised(int k)
     {
         Wide w(1);
         for (int i = 0; i < k; ++i) {
@@ -62,6 +77,9 @@ public:
         const int bits = k % 32;
         if (used == 0) {
             return;
+        }
+        if (BitWidth() + k > static_cast<int>(32 * limbCount)) {
+            WideOverflow();
         }
         std::size_t top = std::min(used + whole + 1, limbCount);
         for (std::size_t i = top; i-- > 0;) {
@@ -129,7 +147,8 @@ public:
         return 0;
     }
 
-    friend constexpr bool operator<=(const Wide& a, const Wide& b) { return Compare(a, b) <= 0; }
+    friend constexpr std::strong_ordering operator<=>(const Wide& a, const Wide& b) { return Compare(a, b) <=> 0; }
+    friend constexpr bool operator==(const Wide& a, const Wide& b) { return Compare(a, b) == 0; }
 
 private:
     // this * f + add.
@@ -141,7 +160,10 @@ private:
             limbs[i] = static_cast<std::uint32_t>(t);
             carry = t >> 32;
         }
-        if (carry != 0 && used < limbCount) {
+        if (carry != 0) {
+            if (used == limbCount) {
+                WideOverflow();
+            }
             limbs[used++] = static_cast<std::uint32_t>(carry);
         }
     }
@@ -152,11 +174,11 @@ private:
     }
 
     std::array<std::uint32_t, limbCount> limbs{};
-    std::size_t used = 0;  // limbs below the highest that is not zero, and it
+    std::size_t used = 0;  // the limbs up to the highest that is not zero
 };
 
-// 10^e as p * 2^b, p in [2^63, 2^64).
-struct Power {
+// 10^e as p * 2^b, p in [2^63, 2^64): a power of ten to 64 bits.
+struct Ten64 {
     std::uint64_t p;
     int b;
 };
@@ -166,15 +188,15 @@ struct Power {
 // multiplication by 10 a row, and down as floor(2^300 / 10^-e), one division
 // by 10 a row, which stays above 2^64 and has nothing but its rounding to lose.
 template <int minE, int maxE>
-constexpr std::array<Power, maxE - minE + 1> PowersOfTen(bool roundUp)
+constexpr std::array<Ten64, maxE - minE + 1> PowersOfTen(bool roundUp)
 {
-    using Big = Wide<10>;
+    using Wide320 = Wide<10>;
     constexpr int lift = 300;
     static_assert(minE <= 0 && maxE >= 0);
-    static_assert(Big::Power<10>(-minE + 20) <= Big::Power<2>(lift));  // 2^300 / 10^-minE above 2^64
+    static_assert(Wide320::Raised<10>(-minE + 20) <= Wide320::Raised<2>(lift));  // 2^300 / 10^-minE above 2^64
     static_assert(maxE <= 90);                                          // 10^maxE within 320 bits
-    std::array<Power, maxE - minE + 1> t{};
-    const auto row = [&t, roundUp](int e, const Big& v, int scale, bool inexact) {
+    std::array<Ten64, maxE - minE + 1> t{};
+    const auto row = [&t, roundUp](int e, const Wide320& v, int scale, bool inexact) {
         const int low = v.BitWidth() - 64;
         bool below = false;
         std::uint64_t p = v.Bits64(low, below);
@@ -188,11 +210,11 @@ constexpr std::array<Power, maxE - minE + 1> PowersOfTen(bool roundUp)
         }
         t[static_cast<std::size_t>(e - minE)] = {p, b};
     };
-    Big up(1);
+    Wide320 up(1);
     for (int e = 0; e <= maxE; ++e, up.Multiply(10)) {
         row(e, up, 0, false);
     }
-    Big down = Big::Power<2>(lift);
+    Wide320 down = Wide320::Raised<2>(lift);
     bool inexact = false;
     for (int e = -1; e >= minE; --e) {
         inexact = down.Divide(10) || inexact;

@@ -6,16 +6,25 @@
 //    check those too, at several times the cost);
 //  - the reader gives the float back bit for bit from its shortest round-trip
 //    text and from its "%.9g" text, and gives strtof's float for its "%.6g"
-//    text, taking the whole text each time.
+//    text, taking the whole text each time;
+//  - the reader rounds the texts between a float and the next one as their
+//    place says, with no library's conversion to compare with: the exact
+//    decimal midpoint goes to the even one of the two, a text a hair above it
+//    to the upper, a hair below to the lower, and the midpoint rounded to 19
+//    significant digits (the longest text the reader's scaled path takes) to
+//    the side it fell on. The largest float's upper midpoint overflows. Every
+//    seventh float's midpoint texts are also read with a minus sign.
 //
-//   every_float [--stride N] [--format-only] [--printf] [--stream] [--threads N]
+//   every_float [--stride N] [--midpoint-stride M] [--format-only] [--printf] [--stream] [--threads N]
 //
 // --stride N checks every Nth pattern, from 0 (a prime keeps every exponent
-// and many fractions); --format-only skips the reader; --threads N sets the
+// and many fractions); --midpoint-stride M reads the midpoint texts of every
+// Mth of those only; --format-only skips the reader; --threads N sets the
 // number of threads, by default one a core. Prints the first differences it
 // finds and exits 1 if there was any. With threads, says how far it is on
 // standard error every 20 seconds: the share done, floats a second, time left.
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <charconv>
@@ -50,8 +59,78 @@ public:
     [[nodiscard]] bool AtEnd() const { return gptr() == egptr(); }
 };
 
+// The texts at and beside the midpoint between a positive float and the next,
+// made from the midpoint's exact value with integers: (2m + 1) * 2^(e - 1) for
+// a float m * 2^e, which is the odd number (2m + 1) * 5^(1 - e) times
+// 10^(e - 1) when e < 1, and an integer otherwise.
+class Midpoints {
+public:
+    Midpoints()
+    {
+        Limbs p{1};
+        for (int k = 0; k < static_cast<int>(fives.size()); ++k, p = Times(p, 5)) {
+            fives[static_cast<std::size_t>(k)] = p;
+        }
+        p = Limbs{1};
+        for (int k = 0; k < static_cast<int>(twos.size()); ++k, p = Times(p, 2)) {
+            twos[static_cast<std::size_t>(k)] = p;
+        }
+    }
+
+    // The midpoint above the float with these bits, as decimal digits n and
+    // a power of ten: the value is n * 10^exponent.
+    void Exact(std::uint32_t bits, std::string& n, int& exponent) const
+    {
+        const std::uint32_t field = bits >> 23;
+        const std::uint64_t m = field == 0 ? bits : (bits & 0x7FFFFF) | 0x800000;
+        const int e = field == 0 ? -149 : static_cast<int>(field) - 150;
+        if (e >= 1) {
+            n = Digits(Times(twos[static_cast<std::size_t>(e - 1)], 2 * m + 1));
+            exponent = 0;
+        } else {
+            n = Digits(Times(fives[static_cast<std::size_t>(1 - e)], 2 * m + 1));
+            exponent = e - 1;
+        }
+    }
+
+private:
+    // Base 10^9, lowest limb first.
+    using Limbs = std::vector<std::uint32_t>;
+    static constexpr std::uint32_t base = 1'000'000'000;
+
+    static Limbs Times(const Limbs& a, std::uint64_t f)
+    {
+        Limbs r;
+        std::uint64_t carry = 0;
+        for (const std::uint32_t limb : a) {
+            const std::uint64_t t = limb * f + carry;
+            r.push_back(static_cast<std::uint32_t>(t % base));
+            carry = t / base;
+        }
+        for (; carry != 0; carry /= base) {
+            r.push_back(static_cast<std::uint32_t>(carry % base));
+        }
+        return r;
+    }
+
+    static std::string Digits(const Limbs& a)
+    {
+        std::string s = std::to_string(a.back());
+        char nine[16];
+        for (std::size_t i = a.size() - 1; i-- > 0;) {
+            std::snprintf(nine, sizeof nine, "%09u", static_cast<unsigned>(a[i]));
+            s += nine;
+        }
+        return s;
+    }
+
+    std::array<Limbs, 151> fives;  // 5^k for k = 1 - e, up to 150
+    std::array<Limbs, 104> twos;   // 2^k for k = e - 1, up to 103
+};
+
 struct Options {
     std::uint64_t stride = 1;
+    std::uint64_t midpointStride = 1;
     bool formatOnly = false;
     bool printf = false;
     bool stream = false;
@@ -67,7 +146,10 @@ constexpr unsigned maxReports = 20;
 // One thread's share of the patterns and what it found.
 class Part {
 public:
-    Part(const Options& o, std::atomic<unsigned>& f) : opt(o), failures(f) { os.imbue(std::locale::classic()); }
+    Part(const Options& o, const Midpoints& mp, std::atomic<unsigned>& f) : opt(o), midpoints(mp), failures(f)
+    {
+        os.imbue(std::locale::classic());
+    }
 
     // Checks the patterns i * stride for every i congruent to index modulo the
     // thread count, counting in visited the patterns it has been through.
@@ -84,11 +166,31 @@ public:
             if (std::isfinite(v)) {
                 ++checked;
                 CheckOne(bits, v);
+                if (!opt.formatOnly && bits < largestBits && i % opt.midpointStride == 0) {
+                    ++midpointsChecked;
+                    CheckMidpoint(bits, i % 7 == 0);
+                }
             }
         }
     }
 
     [[nodiscard]] std::uint64_t Checked() const { return checked; }
+    [[nodiscard]] std::uint64_t MidpointsChecked() const { return midpointsChecked; }
+
+    // The largest float's upper midpoint, 2^128 - 2^103, lies at the edge of
+    // the range: it and a hair above overflow, a hair below is the largest.
+    void CheckTopMidpoint()
+    {
+        std::string n;
+        int x = 0;
+        midpoints.Exact(largestBits, n, x);
+        for (const char* sign : {"", "-"}) {
+            const std::uint32_t neg = *sign != '\0' ? signBit : 0;
+            ExpectOverflow(sign + n, neg);
+            ExpectOverflow(sign + n + "1e-1", neg);
+            Expect(largestBits, "below the top midpoint", sign + Decremented(n) + "9e-1", largestBits | neg);
+        }
+    }
     [[nodiscard]] const std::vector<std::string>& Reports() const { return reports; }
 
 private:
@@ -131,6 +233,88 @@ private:
         Expect(bits, "%.6g", got, std::bit_cast<std::uint32_t>(std::strtof(mine, nullptr)));
     }
 
+    static constexpr std::uint32_t largestBits = 0x7F7FFFFF;
+    static constexpr std::uint32_t signBit = 0x80000000;
+
+    // n - 1 for decimal digits n > 1.
+    static std::string Decremented(std::string n)
+    {
+        std::size_t i = n.size();
+        while (n[i - 1] == '0') {
+            n[--i] = '9';
+        }
+        --n[i - 1];
+        if (n.size() > 1 && n[0] == '0') {
+            n.erase(0, 1);
+        }
+        return n;
+    }
+
+    static std::string Text(const std::string& digits, int exponent)
+    {
+        return exponent == 0 ? digits : digits + "e" + std::to_string(exponent);
+    }
+
+    // The midpoint between bits and the next float, and the texts beside it.
+    void CheckMidpoint(std::uint32_t bits, bool negative)
+    {
+        std::string n;
+        int x = 0;
+        midpoints.Exact(bits, n, x);
+        const std::uint32_t even = (bits & 1) == 0 ? bits : bits + 1;
+        const std::string exact = Text(n, x);
+        const std::string above = Text(n + "1", x - 1);
+        const std::string below = Text(Decremented(n) + "9", x - 1);
+        // Rounded to 19 significant digits: up where the first digit dropped
+        // is 5 or more. A carry out of the digits makes 10^19. Where only
+        // zeros are dropped the text is the midpoint itself.
+        std::string short19 = exact;
+        std::uint32_t shortWant = even;
+        if (n.find_first_not_of('0', 19) != std::string::npos) {
+            std::string d = n.substr(0, 19);
+            const bool up = n[19] >= '5';
+            int dx = x + static_cast<int>(n.size()) - 19;
+            if (up) {
+                std::size_t i = d.size();
+                while (i > 0 && d[i - 1] == '9') {
+                    d[--i] = '0';
+                }
+                if (i == 0) {
+                    d.assign(19, '0');
+                    d[0] = '1';
+                    ++dx;
+                } else {
+                    ++d[i - 1];
+                }
+            }
+            short19 = Text(d, dx);
+            shortWant = up ? bits + 1 : bits;
+        }
+        for (int k = 0; k < (negative ? 2 : 1); ++k) {
+            const std::string sign = k == 0 ? "" : "-";
+            const std::uint32_t neg = k == 0 ? 0 : signBit;
+            Expect(bits, "exact midpoint", sign + exact, even | neg);
+            Expect(bits, "above the midpoint", sign + above, (bits + 1) | neg);
+            Expect(bits, "below the midpoint", sign + below, bits | neg);
+            Expect(bits, "19-digit midpoint", sign + short19, shortWant | neg);
+        }
+    }
+
+    // Reads text and expects it to lie beyond the float range: the largest
+    // float of its sign, and a failure.
+    void ExpectOverflow(const std::string& text, std::uint32_t neg)
+    {
+        in.Reset(text);
+        float g = 42.5F;
+        const std::ios_base::iostate st = Scan(in, g);
+        const auto gotBits = std::bit_cast<std::uint32_t>(g);
+        if (gotBits != (largestBits | neg) || st != (std::ios::eofbit | std::ios::failbit) || !in.AtEnd()) {
+            char got[64];
+            std::snprintf(got, sizeof got, "%08x, state %d", static_cast<unsigned>(gotBits), static_cast<int>(st));
+            Fail(largestBits, "reader on the overflowing text " + text, got, "the largest float and a failure");
+        }
+    }
+
     // Reads text and expects the float with bits want, the whole text taken.
     void Expect(std::uint32_t bits, const char* what, std::string_view text, std::uint32_t want)
     {
@@ -158,8 +342,10 @@ private:
     }
 
     const Options& opt;
+    const Midpoints& midpoints;
     std::atomic<unsigned>& failures;  // all parts together, so that all stop soon after a fault
     std::uint64_t checked = 0;
+    std::uint64_t midpointsChecked = 0;
     std::vector<std::string> reports;
     std::ostringstream os;
     TextBuf in;
@@ -203,13 +389,15 @@ bool Parse(int argc, char** argv, Options& o)
             o.printf = true;
         } else if (a == "--stream") {
             o.stream = true;
-        } else if ((a == "--stride" || a == "--threads") && i + 1 < argc) {
+        } else if ((a == "--stride" || a == "--midpoint-stride" || a == "--threads") && i + 1 < argc) {
             const unsigned long n = std::strtoul(argv[++i], nullptr, 10);
             if (n == 0) {
                 return false;
             }
             if (a == "--stride") {
                 o.stride = n;
+            } else if (a == "--midpoint-stride") {
+                o.midpointStride = n;
             } else {
                 o.threads = static_cast<unsigned>(n);
             }
@@ -226,14 +414,18 @@ int main(int argc, char** argv)
 {
     Options opt;
     if (!Parse(argc, argv, opt)) {
-        std::fprintf(stderr, "usage: every_float [--stride N] [--format-only] [--printf] [--stream] [--threads N]\n");
+        std::fprintf(stderr, "usage: every_float [--stride N] [--midpoint-stride M] [--format-only] [--printf] [--stream] [--threads N]\n");
         return 2;
     }
     std::atomic<unsigned> failures{0};
+    const Midpoints midpoints;
     std::vector<Part> parts;
     parts.reserve(opt.threads);
     for (unsigned t = 0; t < opt.threads; ++t) {
-        parts.emplace_back(opt, failures);
+        parts.emplace_back(opt, midpoints, failures);
+    }
+    if (!opt.formatOnly) {
+        parts[0].CheckTopMidpoint();
     }
 #ifdef EVERY_FLOAT_THREADS
     std::vector<std::atomic<std::uint64_t>> visited(opt.threads);
@@ -257,13 +449,16 @@ int main(int argc, char** argv)
     }
 #endif
     std::uint64_t checked = 0;
+    std::uint64_t midpointsChecked = 0;
     for (const Part& p : parts) {
         checked += p.Checked();
+        midpointsChecked += p.MidpointsChecked();
         for (const std::string& r : p.Reports()) {
             std::printf("%s\n", r.c_str());
         }
     }
-    std::printf("%llu finite floats, %s, on %u threads: %u differences\n", static_cast<unsigned long long>(checked),
-                opt.formatOnly ? "formatter" : "formatter and reader", opt.threads, failures.load());
+    std::printf("%llu finite floats, %s, the midpoints above %llu of them, on %u threads: %u differences\n",
+                static_cast<unsigned long long>(checked), opt.formatOnly ? "formatter" : "formatter and reader",
+                static_cast<unsigned long long>(midpointsChecked), opt.threads, failures.load());
     return failures == 0 ? 0 : 1;
 }
