@@ -7,6 +7,11 @@
 // result would not fit stops the computation, so that a table or a bound
 // computed while compiling does not compile, and the program aborts at run
 // time, in every build, rather than go on with a wrong number.
+//
+// Known techniques: schoolbook multiplication by one limb and short division
+// by one limb (Knuth, The Art of Computer Programming, 4.3.1), and the
+// powers of ten built upwards by multiplication and downwards by division of
+// a power of two, each rounded once to 64 bits.
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,8 @@
 # Cross-builds the program and the check of every float, statically, for other
 # CPUs with Debian's cross compilers, and runs their tests under
 # qemu-user-static: every end-to-end case, the line-by-line delivery test, and
-# every_float on every 1021st pattern, formatter and reader both.
+# every_float on every 1021st pattern, formatter and reader both, with the
+# midpoints above every 8th of them.
 #
 #   every_cpu.sh [TRIPLE...]
 #
