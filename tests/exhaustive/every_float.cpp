@@ -142,6 +142,9 @@ struct Options {
 };
 
 constexpr unsigned maxReports = 20;
+// Progress is counted in blocks of patterns, so that a 32-bit count, which
+// every CPU updates without a lock, holds it.
+constexpr std::uint64_t block = 65536;
 
 // One thread's share of the patterns and what it found.
 class Part {
@@ -152,14 +155,14 @@ public:
     }
 
     // Checks the patterns i * stride for every i congruent to index modulo the
-    // thread count, counting in visited the patterns it has been through.
-    void Run(unsigned index, std::atomic<std::uint64_t>& visited)
+    // thread count, counting in visited the blocks of them it has been through.
+    void Run(unsigned index, std::atomic<std::uint32_t>& visited)
     {
         constexpr std::uint64_t patterns = std::uint64_t{1} << 32;
         std::uint64_t n = 0;
         for (std::uint64_t i = index; i * opt.stride < patterns && failures < maxReports; i += opt.threads) {
-            if (++n % 65536 == 0) {
-                visited.store(n, std::memory_order_relaxed);
+            if (++n % block == 0) {
+                visited.store(static_cast<std::uint32_t>(n / block), std::memory_order_relaxed);
             }
             const auto bits = static_cast<std::uint32_t>(i * opt.stride);
             const auto v = std::bit_cast<float>(bits);
@@ -353,7 +356,7 @@ private:
 
 #ifdef EVERY_FLOAT_THREADS
 // Waits for the threads, saying how far they are every 20 seconds.
-void Watch(const std::vector<std::atomic<std::uint64_t>>& visited, const std::atomic<unsigned>& running, std::uint64_t total)
+void Watch(const std::vector<std::atomic<std::uint32_t>>& visited, const std::atomic<unsigned>& running, std::uint64_t total)
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
@@ -367,7 +370,7 @@ void Watch(const std::vector<std::atomic<std::uint64_t>>& visited, const std::at
         last = now;
         std::uint64_t done = 0;
         for (const auto& v : visited) {
-            done += v.load(std::memory_order_relaxed);
+            done += block * v.load(std::memory_order_relaxed);
         }
         const double seconds = std::chrono::duration<double>(now - start).count();
         const double rate = static_cast<double>(done) / seconds;
@@ -428,7 +431,7 @@ int main(int argc, char** argv)
         parts[0].CheckTopMidpoint();
     }
 #ifdef EVERY_FLOAT_THREADS
-    std::vector<std::atomic<std::uint64_t>> visited(opt.threads);
+    std::vector<std::atomic<std::uint32_t>> visited(opt.threads);
     std::atomic<unsigned> running{opt.threads};
     std::vector<std::thread> pool;
     for (unsigned t = 0; t < opt.threads; ++t) {
@@ -443,7 +446,7 @@ int main(int argc, char** argv)
     }
 #else
     // No std::thread here (MinGW's win32 thread model): the parts one by one.
-    std::atomic<std::uint64_t> visited{0};
+    std::atomic<std::uint32_t> visited{0};
     for (unsigned t = 0; t < opt.threads; ++t) {
         parts[t].Run(t, visited);
     }
