@@ -67,7 +67,8 @@ constexpr std::string_view utf16beMark = "\xFE\xFF";
 bool MayBecomeAMark(std::string_view head)
 {
     constexpr std::array marks{utf8Mark, utf16leMark, utf16beMark};
-    return std::ranges::any_of(marks, [head](std::string_view mark) { return head.size() < mark.size() && mark.starts_with(head); });
+    return std::any_of(marks.begin(), marks.end(),
+                       [head](std::string_view mark) { return head.size() < mark.size() && mark.starts_with(head); });
 }
 
 }  // namespace
