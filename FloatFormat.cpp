@@ -125,13 +125,20 @@ constexpr bool IsNearOne(int x)
     return x >= nearOneMinX && x <= nearOneMaxX;
 }
 
+// The exponent e of the floats m * 2^e from 2^p up to 2^(p+1): normal ones
+// have 24 bits of m, subnormals the smallest exponent.
+constexpr int BinadeExponent(int p)
+{
+    return std::max(p - fractionBits, minExponent);
+}
+
 // ScaledFloor's bounds, for every binade 2^p and each x it is asked for: the
 // estimate, and one more where the binade reaches the next power of ten.
 // Near 1 SixDigits takes the other path.
 constexpr bool ScaledFloorFitsEveryFloat()
 {
     for (int p = minExponent; p <= exponentBias; ++p) {
-        const int e = std::max(p - fractionBits, minExponent) + 1;  // of the doubled value
+        const int e = BinadeExponent(p) + 1;  // of the doubled value
         const int mBits = p - (e - 1) + 1;
         const int x0 = Log10Pow2(p);
         if (IsNearOne(x0)) {
@@ -190,13 +197,12 @@ bool IsInteger(Binary v, int s)
     return divisible && (twos >= 0 || std::countr_zero(m) >= -twos);
 }
 
-
 // Every float whose estimate is near 1 is normal, with e from -39 to -7: the
 // shift by -e that drops the fraction stays within 64 bits.
 constexpr bool NearOneShiftsFit()
 {
     for (int p = minExponent; p <= exponentBias; ++p) {
-        const int e = std::max(p - fractionBits, minExponent);
+        const int e = BinadeExponent(p);
         if (IsNearOne(Log10Pow2(p)) && (e < -39 || e > -7)) {
             return false;
         }

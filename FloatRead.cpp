@@ -178,7 +178,6 @@ std::uint32_t Scaled(std::uint64_t w, std::int64_t e, bool& certain)
 // The digits kept, below 10^121, times 10^e, compared with the midpoints
 // between floats near it.
 using Exact = Wide<20>;
-constexpr int exactBits = 32 * 20;
 
 // The most significant digits the reader keeps: past them only whether some
 // digit is not zero can tip the rounding (see Number).
@@ -207,9 +206,9 @@ static_assert(LongestMidpointDigits() == 113 && LongestMidpointDigits() < static
 // two sides lie within a factor of 2^8 of each other: the candidate's
 // midpoints lie within a few floats of the value, or a few subnormals from 0.
 constexpr int exactSlack = 8;
-static_assert(Exact::Raised<10>(static_cast<int>(kept) + 1).BitWidth() + exactSlack <= exactBits);
+static_assert(Exact::Raised<10>(static_cast<int>(kept) + 1).BitWidth() + exactSlack <= Exact::width);
 static_assert(Exact::Raised<5>(static_cast<int>(kept) - static_cast<int>(minLead)).BitWidth() + precision + 1 + exactSlack <=
-              exactBits);
+              Exact::width);
 
 // -1, 0 or 1 as d * 10^e is below, at or above the midpoint between the
 // float with these bits and the next.

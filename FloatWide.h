@@ -36,6 +36,8 @@ class Wide {
     static_assert(limbCount >= 2);
 
 public:
+    static constexpr int width = static_cast<int>(32 * limbCount);
+
     constexpr Wide() = default;
     constexpr explicit Wide(std::uint64_t v) : used((v >> 32) != 0 ? 2 : (v != 0 ? 1 : 0))
     {
@@ -83,7 +85,7 @@ public:
         if (used == 0) {
             return;
         }
-        if (BitWidth() + k > static_cast<int>(32 * limbCount)) {
+        if (BitWidth() + k > width) {
             WideOverflow();
         }
         std::size_t top = std::min(used + whole + 1, limbCount);

@@ -109,6 +109,7 @@ bool FileBuffer::Open(const std::string& name)
         encoding = Encoding::utf16be;
     }
     if (encoding != Encoding::bytes) {
+        // Both UTF-16 marks are two bytes.
         n = Decode(utf16leMark.size(), n);
     }
     setg(buf.data(), buf.data() + start, buf.data() + n);
@@ -197,7 +198,6 @@ std::size_t FileBuffer::Decode(std::size_t from, std::size_t to)
 void Infile::Nyit(std::string fname)  // NOLINT(performance-unnecessary-value-param)
 {
     if (!b.Open(fname)) {
-        f.setstate(std::ios::failbit);
         std::cerr << "Hibas fajlnev\n";
         std::exit(1);
     }

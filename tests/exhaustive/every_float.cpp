@@ -189,8 +189,10 @@ public:
         midpoints.Exact(largestBits, n, x);
         for (const char* sign : {"", "-"}) {
             const std::uint32_t neg = *sign != '\0' ? signBit : 0;
-            ExpectOverflow(sign + n, neg);
-            ExpectOverflow(sign + n + "1e-1", neg);
+            // Beyond the range the reader fails with the largest float of the sign.
+            constexpr auto overflow = std::ios::eofbit | std::ios::failbit;
+            Expect(largestBits, "the top midpoint", sign + n, largestBits | neg, overflow);
+            Expect(largestBits, "above the top midpoint", sign + n + "1e-1", largestBits | neg, overflow);
             Expect(largestBits, "below the top midpoint", sign + Decremented(n) + "9e-1", largestBits | neg);
         }
     }
@@ -303,33 +305,21 @@ private:
         }
     }
 
-    // Reads text and expects it to lie beyond the float range: the largest
-    // float of its sign, and a failure.
-    void ExpectOverflow(const std::string& text, std::uint32_t neg)
+    // Reads text and expects the float with bits want and the state wantState,
+    // the whole text taken.
+    void Expect(std::uint32_t bits, const char* what, std::string_view text, std::uint32_t want,
+                std::ios_base::iostate wantState = std::ios::eofbit)
     {
         in.Reset(text);
         float g = 42.5F;
         const std::ios_base::iostate st = Scan(in, g);
         const auto gotBits = std::bit_cast<std::uint32_t>(g);
-        if (gotBits != (largestBits | neg) || st != (std::ios::eofbit | std::ios::failbit) || !in.AtEnd()) {
+        if (gotBits != want || st != wantState || !in.AtEnd()) {
             char got[64];
             std::snprintf(got, sizeof got, "%08x, state %d", static_cast<unsigned>(gotBits), static_cast<int>(st));
-            Fail(largestBits, "reader on the overflowing text " + text, got, "the largest float and a failure");
-        }
-    }
-
-    // Reads text and expects the float with bits want, the whole text taken.
-    void Expect(std::uint32_t bits, const char* what, std::string_view text, std::uint32_t want)
-    {
-        in.Reset(text);
-        float g = 42.5F;
-        const std::ios_base::iostate st = Scan(in, g);
-        const auto gotBits = std::bit_cast<std::uint32_t>(g);
-        if (gotBits != want || st != std::ios::eofbit || !in.AtEnd()) {
-            char got[64];
-            std::snprintf(got, sizeof got, "%08x, state %d", static_cast<unsigned>(gotBits), static_cast<int>(st));
-            char expected[16];
-            std::snprintf(expected, sizeof expected, "%08x", static_cast<unsigned>(want));
+            char expected[64];
+            std::snprintf(expected, sizeof expected, "%08x, state %d", static_cast<unsigned>(want),
+                          static_cast<int>(wantState));
             Fail(bits, "reader on " + std::string(what) + " text " + std::string(text), got, expected);
         }
     }

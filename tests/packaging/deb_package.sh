@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the Debian package as a user's system would take it: lintian, pedantic
-# tags and all, finds nothing, the control fields are those of the project, and the
-# program unpacked from it writes the expected bytes for a sample run.
+# tags and all, finds nothing, the control fields are those of the project,
+# and the program unpacked from it writes the expected bytes for a sample run.
 #
 #   deb_package.sh DEB VERSION CASE_DIR
 #
