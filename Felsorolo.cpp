@@ -1,9 +1,9 @@
 #include "Felsorolo.h"
 
-#include <array>
-#include <iostream>
+#include <cstring>
 
 #include "FloatText.h"
+#include "SystemBuffers.h"
 
 Felsorolo::Felsorolo(std::string fn)
 {
@@ -14,39 +14,24 @@ void Felsorolo::First()
 {
     x.Read(e, sx);
     x.Read(a, sx);
+    held = static_cast<std::size_t>(Format(line.data(), a) - line.data());
 }
 
 void Felsorolo::Next()
 {
     e = a;
     x.Read(a, sx);
-    // Built whole and written at once, so that a reader sees each step as it
-    // happens.
-    std::array<char, 2 * formatMax + 2> line{};
-    char* p = Format(line.data(), e);
-    *p++ = ',';
-    p = Format(p, a);
+    // The line opens with e's text, made when it was read as the latest
+    // value, so each value is formatted once. Built whole and written at
+    // once, so that a reader sees each step as it happens.
+    char* const latest = line.data() + held + 1;
+    latest[-1] = ',';
+    char* p = Format(latest, a);
+    const auto n = static_cast<std::size_t>(p - latest);
     *p++ = '\n';
-    // Straight to the stream's buffer, past the stream's sentries and flags,
-    // which add nothing here. Standard output keeps no buffer (main sees to
-    // that), so the line is out, flushed, once this returns. A failure marks
-    // the stream, for the end of the run to report.
-    std::streambuf& out = *std::cout.rdbuf();
-    const std::streamsize n = p - line.data();
-    if (out.sputn(line.data(), n) != n) {
-        std::cout.setstate(std::ios::badbit);
-    }
-}
-
-std::pair<float, float> Felsorolo::Current() const
-{
-    return {e, a};
-}
-
-bool Felsorolo::End()
-{
-    if (sx == abnorm) {
-        x.Zar();
-    }
-    return sx == abnorm;
+    WriteOut({line.data(), static_cast<std::size_t>(p - line.data())});
+    // a's text opens the next line. A move of the full room is one move of
+    // a fixed size, cheaper than one of n.
+    std::memmove(line.data(), latest, formatMax);
+    held = n;
 }

@@ -45,6 +45,7 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 #include "FloatBits.h"
 #include "FloatText.h"
@@ -384,6 +385,45 @@ private:
     std::int64_t exp = 0;
 };
 
+// The usual number, a daily value, in one pass over bytes in memory: an
+// optional sign, up to 19 digits with at most one point among them, no
+// exponent, and after it, before end, a character that ends it. Such a
+// number is a case of the rules below, and converts on the direct path when
+// its fraction has at most 10 digits. The byte at end ends every number, so
+// the loops need no other bound. Returns where the number ends, having set
+// df; or, for anything else, null, leaving df for the rules below.
+const char* Plain(const char* p, const char* end, float& df)
+{
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') {
+        ++p;
+    }
+    std::uint64_t w = 0;  // wraps past 19 digits, and is then not used
+    const char* q = p;
+    for (; IsDigit(*q); ++q) {
+        w = w * 10 + static_cast<std::uint64_t>(*q - '0');
+    }
+    auto digits = static_cast<std::size_t>(q - p);
+    std::int64_t e = 0;
+    if (*q == '.') {
+        const char* const fraction = ++q;
+        for (; IsDigit(*q); ++q) {
+            w = w * 10 + static_cast<std::uint64_t>(*q - '0');
+        }
+        e = fraction - q;
+        digits += static_cast<std::size_t>(q - fraction);
+    }
+    if (digits == 0 || digits > wordDigits || q == end || *q == 'e' || *q == 'E') {
+        return nullptr;
+    }
+    float m = 0;
+    if (w != 0 && !Direct(w, e, m)) {
+        return nullptr;
+    }
+    df = negative ? -m : m;
+    return q;
+}
+
 // Digits with at most one decimal point. Returns the character after them.
 int ScanDigits(std::streambuf& in, int c, Number& num)
 {
@@ -447,4 +487,15 @@ std::ios_base::iostate Scan(std::streambuf& in, float& df)
         st |= std::ios::failbit;
     }
     return st;
+}
+
+std::size_t ScanPlain(std::string_view text, float& df)
+{
+    const char* const start = text.data();
+    const char* p = start;
+    while (IsSpace(Traits::to_int_type(*p))) {
+        ++p;
+    }
+    const char* const stop = Plain(p, start + text.size(), df);
+    return stop != nullptr ? static_cast<std::size_t>(stop - start) : 0;
 }

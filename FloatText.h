@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <ios>
 #include <streambuf>
+#include <string_view>
 
 // Floats to and from decimal text, as GNU's libstdc++ streams convert them in
 // the classic locale, with integer arithmetic only, so that every build, x87
@@ -15,6 +16,15 @@
 // number of any length needs no more memory, and the character that stops the
 // number stays in the buffer.
 std::ios_base::iostate Scan(std::streambuf& in, float& df);
+
+// The usual number, a daily value, read in place from bytes in memory: an
+// optional sign and up to 19 digits with at most one point among them, with
+// whitespace before it and, within text, a character after it that ends it.
+// Returns the characters it took, whitespace included, having set df as
+// Scan would, with no state bit to set. Returns 0 for any other text, or one
+// that may go on past its end, leaving df for Scan. A byte that no number
+// contains, such as a C string's NUL, must follow the text.
+std::size_t ScanPlain(std::string_view text, float& df);
 
 // The room Format needs. Its text is at most 12 characters ("-1.23457e-38"),
 // but it may write a little past a shorter one.

@@ -1,198 +1,9 @@
 #include "Infile.h"
 
-#include <fcntl.h>
-
-#include <algorithm>
-#include <array>
-#include <cerrno>
 #include <cstdlib>
 #include <iostream>
-#include <string_view>
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 #include "FloatText.h"
-
-namespace {
-
-// Binary, so that Windows neither ends the data at a Ctrl-Z byte nor changes
-// line ends: carriage returns are whitespace to the reader anyway. A 32-bit
-// build opens files past 2 GiB too.
-int SystemOpen(const std::string& name)
-{
-#ifdef _WIN32
-    return _open(name.c_str(), _O_RDONLY | _O_BINARY);
-#else
-    int flags = O_RDONLY | O_CLOEXEC;
-#ifdef O_LARGEFILE
-    flags |= O_LARGEFILE;
-#endif
-    return open(name.c_str(), flags);  // NOLINT(cppcoreguidelines-pro-type-vararg): no mode, as nothing is created
-#endif
-}
-
-// Bytes read, 0 at the end, -1 on failure.
-long SystemRead(int fd, char* p, std::size_t n)
-{
-#ifdef _WIN32
-    return _read(fd, p, static_cast<unsigned>(n));
-#else
-    return static_cast<long>(read(fd, p, n));
-#endif
-}
-
-void SystemClose(int fd)
-{
-#ifdef _WIN32
-    _close(fd);
-#else
-    close(fd);
-#endif
-}
-
-// What a character past ASCII becomes: a byte that cannot start or continue a
-// number, nor be whitespace, as none of a UTF-8 character's bytes can.
-constexpr char notAscii = '\x80';
-
-// The byte-order marks a text file may start with.
-constexpr std::string_view utf8Mark = "\xEF\xBB\xBF";
-constexpr std::string_view utf16leMark = "\xFF\xFE";
-constexpr std::string_view utf16beMark = "\xFE\xFF";
-
-// Whether the bytes read so far begin a mark without yet being all of it.
-bool MayBecomeAMark(std::string_view head)
-{
-    constexpr std::array marks{utf8Mark, utf16leMark, utf16beMark};
-    return std::any_of(marks.begin(), marks.end(),
-                       [head](std::string_view mark) { return head.size() < mark.size() && mark.starts_with(head); });
-}
-
-}  // namespace
-
-FileBuffer::~FileBuffer()
-{
-    Close();
-}
-
-bool FileBuffer::Open(const std::string& name)
-{
-    fd = SystemOpen(name);
-    if (fd < 0) {
-        return false;
-    }
-    // The first read judges the name too: a directory opens but cannot be read.
-    std::size_t n = ReadSome(0);
-    if (failed) {
-        Close();
-        return false;
-    }
-    // A mark may come a byte at a time, through a pipe; wait for more only while
-    // it can still be one.
-    while (n > 0 && MayBecomeAMark({buf.data(), n})) {
-        const std::size_t more = ReadSome(n);
-        if (more == 0) {
-            break;
-        }
-        n += more;
-    }
-    const std::string_view head(buf.data(), n);
-    std::size_t start = 0;
-    if (head.starts_with(utf8Mark)) {
-        start = utf8Mark.size();
-    } else if (head.starts_with(utf16leMark)) {
-        encoding = Encoding::utf16le;
-    } else if (head.starts_with(utf16beMark)) {
-        encoding = Encoding::utf16be;
-    }
-    if (encoding != Encoding::bytes) {
-        // Both UTF-16 marks are two bytes.
-        n = Decode(utf16leMark.size(), n);
-    }
-    setg(buf.data(), buf.data() + start, buf.data() + n);
-    return true;
-}
-
-void FileBuffer::Close()
-{
-    if (fd >= 0) {
-        SystemClose(fd);
-        fd = -1;
-    }
-    setg(buf.data(), buf.data(), buf.data());
-}
-
-FileBuffer::int_type FileBuffer::underflow()
-{
-    if (fd < 0 || failed) {
-        return traits_type::eof();
-    }
-    std::size_t n = 0;
-    if (encoding == Encoding::bytes) {
-        n = ReadSome(0);
-    } else {
-        // A unit needs two bytes: read until there is one, or the end.
-        while (n == 0) {
-            std::size_t from = 0;
-            if (halfPending) {
-                buf[0] = half;
-                from = 1;
-            }
-            const std::size_t got = ReadSome(from);
-            if (got == 0) {
-                if (halfPending && !failed) {
-                    // An odd last byte is no number.
-                    halfPending = false;
-                    buf[0] = notAscii;
-                    n = 1;
-                }
-                break;
-            }
-            n = Decode(0, from + got);
-        }
-    }
-    setg(buf.data(), buf.data(), buf.data() + n);
-    return n == 0 ? traits_type::eof() : traits_type::to_int_type(buf[0]);
-}
-
-// Reads once into buf from the given place, again if a signal interrupted
-// the read. Returns the bytes read: 0 at the end of the file, or on a
-// failure, which it records.
-std::size_t FileBuffer::ReadSome(std::size_t from)
-{
-    for (;;) {
-        const long got = SystemRead(fd, buf.data() + from, buf.size() - from);
-        if (got >= 0) {
-            return static_cast<std::size_t>(got);
-        }
-        if (errno != EINTR) {
-            failed = true;
-            return 0;
-        }
-    }
-}
-
-// Turns the UTF-16 units in buf[from, to) into one byte each at the start of
-// buf, in place: each byte goes no further than the unit it comes from. An
-// odd byte at the end waits for the next read. Returns the bytes made.
-std::size_t FileBuffer::Decode(std::size_t from, std::size_t to)
-{
-    const bool little = encoding == Encoding::utf16le;
-    const std::size_t units = (to - from) / 2;
-    halfPending = (to - from) % 2 != 0;
-    if (halfPending) {
-        half = buf[to - 1];
-    }
-    for (std::size_t i = 0; i < units; ++i) {
-        const auto lo = static_cast<unsigned char>(buf[from + 2 * i + (little ? 0 : 1)]);
-        const auto hi = static_cast<unsigned char>(buf[from + 2 * i + (little ? 1 : 0)]);
-        buf[i] = hi == 0 && lo < 0x80 ? static_cast<char>(lo) : notAscii;
-    }
-    return units;
-}
 
 // File names pass by value throughout the program.
 void Infile::Nyit(std::string fname)  // NOLINT(performance-unnecessary-value-param)
@@ -208,7 +19,12 @@ void Infile::Read(float& df, Statusz& sf)
     // As formatted extraction does: once the stream has ended or failed, no more.
     if (!f.good()) {
         f.setstate(std::ios::failbit);
+    } else if (const std::size_t taken = ScanPlain(b.Held(), df); taken > 0) {
+        // The usual number, whole in the buffer.
+        b.Take(taken);
     } else {
+        // Any other, or one that reaches the end of what was read: a
+        // character at a time, across the reads it spans.
         f.setstate(Scan(b, df));
         // Data cut short must not pass for the whole file.
         if (b.Failed()) {

@@ -1,9 +1,10 @@
 #include <cstdint>
-#include <cstdio>
 #include <iostream>
+#include <streambuf>
 #include <string>
 
 #include "Felsorolo.h"
+#include "SystemBuffers.h"
 
 // Length in days of the first run of strict rises; 0 when the values never rise.
 std::int64_t Feladat(Felsorolo& t)
@@ -37,20 +38,17 @@ std::int64_t Feladat(Felsorolo& t)
 
 int main()
 {
-    // Every line goes to the system as it is written, so standard output keeps
-    // no buffer: the stream hands each line, written in one piece, to C's
-    // stdio, which writes it at once. Felsorolo's trace lines count on this.
-    // Before any output this cannot fail.
-    static_cast<void>(std::setvbuf(stdout, nullptr, _IONBF, 0));
-    // The greeting must be out before the data file is opened, even with a
-    // library whose std::cout keeps a buffer of its own.
-    std::cout << "Hello world!\n" << std::flush;
+    // Standard output goes through the program's own buffer: one write a
+    // line, each line out as soon as it is written, on every C++ library. A
+    // module that ends the process does so inside main, whose frame, and the
+    // buffer with it, outlives the library's flush at exit; on return the
+    // library's buffer is put back first.
+    OutputBuffer out;
+    std::streambuf* const library = std::cout.rdbuf(&out);
+    // Out before the data file is opened.
+    WriteOut("Hello world!\n");
     Felsorolo t("Adat.txt");
-    std::cout << std::to_string(Feladat(t)) + " napig erosodott a kubrav\n";
-    // Output that never arrived must not pass for success.
-    if (!std::cout.flush()) {
-        std::cerr << "Irasi hiba\n";
-        return 1;
-    }
+    WriteOut(std::to_string(Feladat(t)) + " napig erosodott a kubrav\n");
+    std::cout.rdbuf(library);
     return 0;
 }

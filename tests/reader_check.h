@@ -5,6 +5,7 @@
 #include <locale>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "FloatText.h"
 
@@ -19,8 +20,10 @@
 #endif
 
 // Reads bytes number by number with the program's reader and with the standard
-// float extraction side by side, until the standard one fails. Returns an
-// account of the first difference in value, state or position, or "" if none.
+// float extraction side by side, until the standard one fails. At each number
+// the in-place reader, which the program tries first, is tried too, on the
+// rest of the bytes (a std::string's NUL follows them). Returns an account of
+// the first difference in value, state or position, or "" if none.
 inline std::string ReaderDifference(const std::string& bytes)
 {
     std::istringstream want(bytes);
@@ -30,6 +33,9 @@ inline std::string ReaderDifference(const std::string& bytes)
         // A slot value no read gives, so that a slot left alone shows.
         float w = 42.5F;
         float g = 42.5F;
+        float h = 42.5F;
+        const auto from = static_cast<std::size_t>(got.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in));
+        const std::size_t taken = ScanPlain(std::string_view(bytes).substr(from), h);
         want >> w;
         const std::ios_base::iostate st = Scan(*got.rdbuf(), g);
         const auto wantPos = want.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
@@ -39,6 +45,14 @@ inline std::string ReaderDifference(const std::string& bytes)
             os.precision(9);
             os << "read " << i << ": stream gives " << w << " state " << want.rdstate() << " at " << wantPos
                << ", reader gives " << g << " state " << st << " at " << gotPos;
+            return os.str();
+        }
+        if (taken != 0 && (std::memcmp(&w, &h, sizeof w) != 0 || want.rdstate() != std::ios::goodbit ||
+                           static_cast<std::streamoff>(from + taken) != wantPos)) {
+            std::ostringstream os;
+            os.precision(9);
+            os << "read " << i << ": stream gives " << w << " state " << want.rdstate() << " at " << wantPos
+               << ", in-place reader gives " << h << " at " << from + taken;
             return os.str();
         }
         if (!want.good()) {

@@ -41,6 +41,9 @@
 #ifdef EVERY_FLOAT_THREADS
 #include <chrono>
 #include <thread>
+#ifdef __linux__
+#include <sched.h>
+#endif
 #endif
 
 #include "FloatText.h"
@@ -128,6 +131,22 @@ private:
     std::array<Limbs, 104> twos;   // 2^k for k = e - 1, up to 103
 };
 
+#ifdef EVERY_FLOAT_THREADS
+// The cores this process may run on: under taskset or a container's limit,
+// fewer than the machine has.
+unsigned UsableCores()
+{
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        return std::max(1, CPU_COUNT(&set));
+    }
+#endif
+    return std::max(1U, std::thread::hardware_concurrency());
+}
+#endif
+
 struct Options {
     std::uint64_t stride = 1;
     std::uint64_t midpointStride = 1;
@@ -135,7 +154,7 @@ struct Options {
     bool printf = false;
     bool stream = false;
 #ifdef EVERY_FLOAT_THREADS
-    unsigned threads = std::max(1U, std::thread::hardware_concurrency());
+    unsigned threads = UsableCores();
 #else
     unsigned threads = 1;
 #endif
@@ -255,6 +274,20 @@ private:
         return n;
     }
 
+    // n + 1 for decimal digits n.
+    static std::string Incremented(std::string n)
+    {
+        std::size_t i = n.size();
+        while (i > 0 && n[i - 1] == '9') {
+            n[--i] = '0';
+        }
+        if (i == 0) {
+            return "1" + n;
+        }
+        ++n[i - 1];
+        return n;
+    }
+
     static std::string Text(const std::string& digits, int exponent)
     {
         return exponent == 0 ? digits : digits + "e" + std::to_string(exponent);
@@ -303,6 +336,29 @@ private:
             Expect(bits, "below the midpoint", sign + below, bits | neg);
             Expect(bits, "19-digit midpoint", sign + short19, shortWant | neg);
         }
+        CheckShortMidpoint(bits, n, x, even);
+    }
+
+    // A midpoint of at most 19 significant digits reaches the direct or the
+    // scaled path whole once its trailing zeros go into the exponent: there
+    // it is a tie, for the even float, and padded to 19 digits, a unit of the
+    // last above or below it is a text just off the tie, which those paths
+    // must round to the upper or the lower float.
+    void CheckShortMidpoint(std::uint32_t bits, const std::string& n, int x, std::uint32_t even)
+    {
+        const std::size_t significant = n.find_last_not_of('0') + 1;
+        if (significant > 19) {
+            return;
+        }
+        const std::string digits = n.substr(0, significant);
+        const int dx = x + static_cast<int>(n.size() - significant);
+        if (significant < n.size()) {
+            Expect(bits, "midpoint without trailing zeros", Text(digits, dx), even);
+        }
+        const std::string padded = digits + std::string(19 - significant, '0');
+        const int px = dx - static_cast<int>(19 - significant);
+        Expect(bits, "19-digit unit above the midpoint", Text(Incremented(padded), px), bits + 1);
+        Expect(bits, "19-digit unit below the midpoint", Text(Decremented(padded), px), bits);
     }
 
     // Reads text and expects the float with bits want and the state wantState,
@@ -321,6 +377,32 @@ private:
             std::snprintf(expected, sizeof expected, "%08x, state %d", static_cast<unsigned>(want),
                           static_cast<int>(wantState));
             Fail(bits, "reader on " + std::string(what) + " text " + std::string(text), got, expected);
+        }
+        ExpectInPlace(bits, what, text, want, wantState);
+    }
+
+    // The program reads the usual number in place, off its buffer, followed
+    // by a separator and the NUL after what it holds. Where that reading
+    // takes the text, it must give what Scan gives.
+    void ExpectInPlace(std::uint32_t bits, const char* what, std::string_view text, std::uint32_t want,
+                       std::ios_base::iostate wantState)
+    {
+        std::array<char, 32> held{};
+        if (text.size() + 2 > held.size()) {
+            return;
+        }
+        std::copy(text.begin(), text.end(), held.begin());
+        held[text.size()] = '\n';
+        float g = 42.5F;
+        const std::size_t taken = ScanPlain({held.data(), text.size() + 1}, g);
+        const auto gotBits = std::bit_cast<std::uint32_t>(g);
+        if (taken != 0 && (taken != text.size() || gotBits != want || wantState != std::ios::eofbit)) {
+            char got[64];
+            std::snprintf(got, sizeof got, "%08x after %zu characters", static_cast<unsigned>(gotBits), taken);
+            char expected[64];
+            std::snprintf(expected, sizeof expected, "%08x, state %d", static_cast<unsigned>(want),
+                          static_cast<int>(wantState));
+            Fail(bits, "in-place reader on " + std::string(what) + " text " + std::string(text), got, expected);
         }
     }
 
