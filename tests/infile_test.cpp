@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -140,6 +141,71 @@ TEST(InfileClose, IsHarmlessWhenRepeated)
     in.Read(g.value, g.status);
     EXPECT_EQ(g, end_of_data);
 }
+
+// All the bytes a buffer hands on from where it stands.
+std::string Rest(FileBuffer& b)
+{
+    return {std::istreambuf_iterator<char>(&b), std::istreambuf_iterator<char>()};
+}
+
+TEST(FileBufferOpen, StartsAfreshWhateverCameBefore)
+{
+    TempFile utf16(le_mark + Le("4 5"));
+    TempFile plain("6 7");
+    FileBuffer b;
+    // A UTF-16 file, then a plain one: no byte order carries over.
+    ASSERT_TRUE(b.Open(utf16.name()));
+    EXPECT_EQ(Rest(b), "4 5");
+    b.Close();
+    ASSERT_TRUE(b.Open(plain.name()));
+    EXPECT_EQ(Rest(b), "6 7");
+    // A name that cannot be opened, then one that can.
+    EXPECT_FALSE(b.Open(testing::TempDir() + "/no such file.txt"));
+    EXPECT_FALSE(b.Open(testing::TempDir()));
+    ASSERT_TRUE(b.Open(plain.name()));
+    EXPECT_EQ(Rest(b), "6 7");
+    // A second open without a close reads the new file from its start.
+    ASSERT_TRUE(b.Open(plain.name()));
+    ASSERT_TRUE(b.Open(utf16.name()));
+    EXPECT_EQ(Rest(b), "4 5");
+}
+
+TEST(FileBufferHeld, IsFollowedByANulThatEndsEveryNumber)
+{
+    TempFile file(std::string(100, '1'));
+    FileBuffer b;
+    ASSERT_TRUE(b.Open(file.name()));
+    const std::string_view held = b.Held();
+    ASSERT_EQ(held, std::string(100, '1'));
+    EXPECT_EQ(held.data()[held.size()], '\0');
+    b.Take(98);
+    EXPECT_EQ(b.Held(), "11");
+}
+
+#ifdef __linux__
+// The descriptors the process holds.
+std::size_t OpenDescriptors()
+{
+    const std::filesystem::directory_iterator fds("/proc/self/fd");
+    return static_cast<std::size_t>(std::distance(begin(fds), end(fds)));
+}
+
+TEST(FileBufferOpen, ClosesTheFileItHeldBefore)
+{
+    TempFile first("1");
+    TempFile second("2");
+    const std::size_t before = OpenDescriptors();
+    {
+        FileBuffer b;
+        ASSERT_TRUE(b.Open(first.name()));
+        ASSERT_TRUE(b.Open(second.name()));
+        EXPECT_EQ(OpenDescriptors(), before + 1);
+        EXPECT_FALSE(b.Open(testing::TempDir() + "/no such file.txt"));
+        EXPECT_EQ(OpenDescriptors(), before);
+    }
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+#endif
 
 TEST(InfileOpenDeathTest, EndsTheProcessWhenTheFileIsMissing)
 {
