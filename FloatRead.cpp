@@ -312,8 +312,10 @@ public:
 
     void AddExponentDigit(int c)
     {
-        // Past a billion the exponent can only say "far out of range".
-        if (exp < 1'000'000'000) {
+        // Past 10^17 the exponent can only say "far out of range": the
+        // digits that could offset it would fill a file of 100 petabytes.
+        // The sum with shift, a count of digits, then still fits in 64 bits.
+        if (exp < maxExponent) {
             exp = exp * 10 + (c - '0');
         }
     }
@@ -383,6 +385,7 @@ private:
     std::int64_t shift = 0;           // the value is digits * 10^(shift + expSign * exp)
     std::int64_t expSign = 1;
     std::int64_t exp = 0;
+    static constexpr std::int64_t maxExponent = 100'000'000'000'000'000;
 };
 
 // The usual number, a daily value, in one pass over bytes in memory: an

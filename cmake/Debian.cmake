@@ -6,13 +6,15 @@
 # Compressed as Debian wants them: the most, with no name or time in the header.
 find_program(GZIP gzip REQUIRED)
 set(deb_dir ${CMAKE_BINARY_DIR}/debian)
-add_custom_command(OUTPUT ${deb_dir}/erosodes.1.gz ${deb_dir}/changelog.gz
+# The README too, as policy asks of documents over 4 kB.
+add_custom_command(OUTPUT ${deb_dir}/erosodes.1.gz ${deb_dir}/changelog.gz ${deb_dir}/README.md.gz
   COMMAND ${CMAKE_COMMAND} -E make_directory ${deb_dir}
   COMMAND ${GZIP} -9n -c ${PROJECT_SOURCE_DIR}/doc/erosodes.1 > ${deb_dir}/erosodes.1.gz
   COMMAND ${GZIP} -9n -c ${PROJECT_SOURCE_DIR}/doc/changelog > ${deb_dir}/changelog.gz
-  DEPENDS doc/erosodes.1 doc/changelog
-  COMMENT "Compressing the manual page and the changelog for the Debian package")
-add_custom_target(debian_files ALL DEPENDS ${deb_dir}/erosodes.1.gz ${deb_dir}/changelog.gz)
+  COMMAND ${GZIP} -9n -c ${PROJECT_SOURCE_DIR}/README.md > ${deb_dir}/README.md.gz
+  DEPENDS doc/erosodes.1 doc/changelog README.md
+  COMMENT "Compressing the manual page, the changelog and the README for the Debian package")
+add_custom_target(debian_files ALL DEPENDS ${deb_dir}/erosodes.1.gz ${deb_dir}/changelog.gz ${deb_dir}/README.md.gz)
 
 # The copyright file in Debian's machine-readable format, the licence text
 # indented and its empty lines written as " .".
@@ -37,9 +39,11 @@ add_custom_command(TARGET erosodes_shared POST_BUILD
   COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:erosodes_shared>)
 install(TARGETS erosodes_shared RUNTIME DESTINATION bin COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${deb_dir}/erosodes.1.gz DESTINATION share/man/man1 COMPONENT deb EXCLUDE_FROM_ALL)
-install(FILES README.md ${deb_dir}/changelog.gz ${deb_dir}/copyright
+install(FILES ${deb_dir}/README.md.gz ${deb_dir}/changelog.gz ${deb_dir}/copyright
   DESTINATION share/doc/erosodes COMPONENT deb EXCLUDE_FROM_ALL)
 
+# Tells CPackOptions.cmake that this build can make the .deb.
+set(CPACK_EROSODES_DEB ON)
 set(CPACK_DEBIAN_PACKAGE_NAME erosodes)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The archives list each entry once, and hold the program, its README, the
 # licence and the sample data in one folder, which has an entry of its own.
-# The .zip's README is README.txt with CR LF line ends.
+# The .zip's README and licence are README.txt and LICENSE.txt with CR LF
+# line ends.
 #
 #   archives.sh ARCHIVE...
 #
@@ -20,15 +21,17 @@ for archive in "$@"; do
     outside=$(grep -v "^$top/" <<<"$entries")
     [ -z "$outside" ] || { echo "$archive has entries outside $top/:"; echo "$outside"; failed=1; }
     grep -qx "$top/" <<<"$entries" || { echo "$archive has no entry for $top/"; failed=1; }
-    readme=README.md
+    texts="README.md LICENSE"
     if [ "${archive%.zip}" != "$archive" ]; then
-        readme=README.txt
-        if unzip -p "$archive" "$top/README.txt" | grep -qv $'\r$'; then
-            echo "$archive: a line of README.txt does not end in CR LF"
-            failed=1
-        fi
+        texts="README.txt LICENSE.txt"
+        for name in $texts; do
+            if unzip -p "$archive" "$top/$name" | grep -qv $'\r$'; then
+                echo "$archive: a line of $name does not end in CR LF"
+                failed=1
+            fi
+        done
     fi
-    for name in $readme LICENSE examples/Adat.txt; do
+    for name in $texts examples/Adat.txt; do
         grep -q "/$name\$" <<<"$entries" || { echo "$archive has no $name"; failed=1; }
     done
     grep -Eq "/erosodes(\.exe)?\$" <<<"$entries" || { echo "$archive has no program"; failed=1; }

@@ -39,9 +39,18 @@ grep -q 'libc6' <<<"$(field Depends)" || { echo "Depends names no libc6: $(field
 work=$(mktemp -d) || exit 2
 trap 'rm -rf "$work"' EXIT
 dpkg-deb -x "$deb" "$work/root"
-for f in usr/bin/erosodes usr/share/man/man1/erosodes.1.gz usr/share/doc/erosodes/README.md \
+for f in usr/bin/erosodes usr/share/man/man1/erosodes.1.gz usr/share/doc/erosodes/README.md.gz \
     usr/share/doc/erosodes/changelog.gz usr/share/doc/erosodes/copyright; do
     [ -f "$work/root/$f" ] || { echo "missing: /$f"; failed=1; }
+done
+# Compressed as gzip -9n does: no name, no time, the most compression (XFL 2).
+for f in usr/share/man/man1/erosodes.1.gz usr/share/doc/erosodes/README.md.gz usr/share/doc/erosodes/changelog.gz; do
+    [ -f "$work/root/$f" ] || continue
+    header=$(od -An -tx1 -N10 "$work/root/$f" | tr -d ' \n')
+    case $header in
+        1f8b08000000000002*) ;;
+        *) echo "/$f is not compressed as gzip -9n: header $header"; failed=1 ;;
+    esac
 done
 mkdir "$work/run"
 cp "$case_dir/Adat.txt" "$work/run/"
