@@ -1,9 +1,13 @@
 // The reader: one number off a stream buffer, as `>>` reads a float in the
 // classic locale, rounded to the nearest float.
 //
-// Scanning takes the sign, the digits and the exponent one character at a
-// time. The first 19 significant digits go into a 64-bit integer w, the next
-// ones up to 120 into a text buffer, and past those only whether one was not
+// The usual number, a daily value (a sign, up to 19 digits with a point, no
+// exponent), is read in place off bytes in memory in one pass, and goes to
+// the direct path below (ScanPlain); the program's file buffer holds such
+// numbers whole but at the end of a read. Any other is scanned off a stream
+// buffer, the sign, the digits and the exponent one character at a time.
+// The first 19 significant digits go into a 64-bit integer w, the next ones
+// up to 120 into a text buffer, and past those only whether one was not
 // zero: every midpoint between two floats has at most 113 significant digits,
 // so beyond 120 digits nothing but that can tip the rounding.
 //
