@@ -75,8 +75,6 @@ class OutputBuffer : public std::streambuf {
 public:
     OutputBuffer() = default;
 
-    [[nodiscard]] bool Failed() const { return failed; }
-
 protected:
     std::streamsize xsputn(const char* s, std::streamsize n) override;
     int_type overflow(int_type c) override;
