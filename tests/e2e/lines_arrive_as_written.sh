@@ -12,13 +12,8 @@ crlf=0
 [ "${1:-}" = -- ] && shift
 [ $# -gt 0 ] || { echo "usage: lines_arrive_as_written.sh [--crlf] -- COMMAND..." >&2; exit 2; }
 
-work=$(mktemp -d) || exit 2
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 2
-mkfifo Adat.txt
-# Held open for writing, so the program's open does not wait and its reads
-# block until more data or the end comes.
-exec 3<>Adat.txt
+. "$(dirname "${BASH_SOURCE[0]}")/work_folder.sh"
+fifo_data
 exec 4< <(exec 3>&-; "$@" 2>err; echo "exit $?")
 
 failed=0

@@ -11,9 +11,7 @@ shim=$1
 shift
 [ "${1:-}" = -- ] && shift
 
-work=$(mktemp -d) || exit 2
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 2
+. "$(dirname "${BASH_SOURCE[0]}")/work_folder.sh"
 # The first read takes the opening numbers; the next value lies past it.
 { printf '5 4'; printf '%*s' 100000 ''; printf '3 2 1\n'; } >Adat.txt
 

@@ -23,16 +23,14 @@ shift
 [ "${1:-}" = -- ] && shift
 [ $# -gt 0 ] || { echo "usage: run_case.sh [--crlf] CASE_DIR -- COMMAND..." >&2; exit 2; }
 
-work=$(mktemp -d) || exit 2
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/work_folder.sh"
 
-[ -e "$case_dir/Adat.txt" ] && cp -R "$case_dir/Adat.txt" "$work/"
+[ -e "$case_dir/Adat.txt" ] && cp -R "$case_dir/Adat.txt" .
 args=()
 [ -f "$case_dir/args" ] && mapfile -t args <"$case_dir/args"
 stdout_to=
 [ -f "$case_dir/stdout_to" ] && stdout_to=$(<"$case_dir/stdout_to")
 
-cd "$work" || exit 2
 case $stdout_to in
     "") "$@" "${args[@]}" >out 2>err ;;
     full) "$@" "${args[@]}" >/dev/full 2>err ;;

@@ -10,13 +10,8 @@ set -u
 [ "${1:-}" = -- ] && shift
 [ $# -gt 0 ] || { echo "usage: write_error_ends_the_run.sh -- COMMAND..." >&2; exit 2; }
 
-work=$(mktemp -d) || exit 2
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 2
-mkfifo Adat.txt
-# Held open for writing, so the program's open does not wait and its reads
-# block until more data or the end comes.
-exec 3<>Adat.txt
+. "$(dirname "${BASH_SOURCE[0]}")/work_folder.sh"
+fifo_data
 printf '5 4 3 ' >&3
 
 # The program's standard output is a pipe whose reader takes the greeting and

@@ -532,8 +532,13 @@ int main(int argc, char** argv)
             std::printf("%s\n", r.c_str());
         }
     }
-    std::printf("%llu finite floats, %s, the midpoints above %llu of them, on %u threads: %u differences\n",
-                static_cast<unsigned long long>(checked), opt.formatOnly ? "formatter" : "formatter and reader",
-                static_cast<unsigned long long>(midpointsChecked), opt.threads, failures.load());
+    if (opt.formatOnly) {
+        std::printf("%llu finite floats, formatter, on %u threads: %u differences\n",
+                    static_cast<unsigned long long>(checked), opt.threads, failures.load());
+    } else {
+        std::printf("%llu finite floats, formatter and reader, the midpoints above %llu of them, on %u threads: %u differences\n",
+                    static_cast<unsigned long long>(checked), static_cast<unsigned long long>(midpointsChecked), opt.threads,
+                    failures.load());
+    }
     return failures == 0 ? 0 : 1;
 }
