@@ -225,7 +225,6 @@ std::size_t FileBuffer::Decode(std::size_t from, std::size_t to)
     return units;
 }
 
-
 // Writes until all n bytes are out, in one write unless the system takes
 // fewer. Returns the bytes written: fewer than n, for good, once a write fails.
 std::streamsize OutputBuffer::xsputn(const char* s, std::streamsize n)

@@ -7,14 +7,20 @@
 find_program(GZIP gzip REQUIRED)
 set(deb_dir ${CMAKE_BINARY_DIR}/debian)
 # The README too, as policy asks of documents over 4 kB.
-add_custom_command(OUTPUT ${deb_dir}/erosodes.1.gz ${deb_dir}/changelog.gz ${deb_dir}/README.md.gz
+set(deb_docs doc/erosodes.1 doc/changelog README.md)
+set(deb_compressed)
+set(deb_gzip_commands)
+foreach(doc IN LISTS deb_docs)
+  get_filename_component(name ${doc} NAME)
+  list(APPEND deb_compressed ${deb_dir}/${name}.gz)
+  list(APPEND deb_gzip_commands COMMAND ${GZIP} -9n -c ${PROJECT_SOURCE_DIR}/${doc} > ${deb_dir}/${name}.gz)
+endforeach()
+add_custom_command(OUTPUT ${deb_compressed}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${deb_dir}
-  COMMAND ${GZIP} -9n -c ${PROJECT_SOURCE_DIR}/doc/erosodes.1 > ${deb_dir}/erosodes.1.gz
-  COMMAND ${GZIP} -9n -c ${PROJECT_SOURCE_DIR}/doc/changelog > ${deb_dir}/changelog.gz
-  COMMAND ${GZIP} -9n -c ${PROJECT_SOURCE_DIR}/README.md > ${deb_dir}/README.md.gz
-  DEPENDS doc/erosodes.1 doc/changelog README.md
+  ${deb_gzip_commands}
+  DEPENDS ${deb_docs}
   COMMENT "Compressing the manual page, the changelog and the README for the Debian package")
-add_custom_target(debian_files ALL DEPENDS ${deb_dir}/erosodes.1.gz ${deb_dir}/changelog.gz ${deb_dir}/README.md.gz)
+add_custom_target(debian_files ALL DEPENDS ${deb_compressed})
 
 # The copyright file in Debian's machine-readable format, the licence text
 # indented and its empty lines written as " .".

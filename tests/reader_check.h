@@ -40,20 +40,20 @@ inline std::string ReaderDifference(const std::string& bytes)
         const std::ios_base::iostate st = Scan(*got.rdbuf(), g);
         const auto wantPos = want.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
         const auto gotPos = got.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
-        if (std::memcmp(&w, &g, sizeof w) != 0 || st != want.rdstate() || wantPos != gotPos) {
+        // What the stream gave, then what a reader gave instead.
+        const auto report = [&](const auto&... other) {
             std::ostringstream os;
             os.precision(9);
-            os << "read " << i << ": stream gives " << w << " state " << want.rdstate() << " at " << wantPos
-               << ", reader gives " << g << " state " << st << " at " << gotPos;
+            os << "read " << i << ": stream gives " << w << " state " << want.rdstate() << " at " << wantPos;
+            (os << ... << other);
             return os.str();
+        };
+        if (std::memcmp(&w, &g, sizeof w) != 0 || st != want.rdstate() || wantPos != gotPos) {
+            return report(", reader gives ", g, " state ", st, " at ", gotPos);
         }
         if (taken != 0 && (std::memcmp(&w, &h, sizeof w) != 0 || want.rdstate() != std::ios::goodbit ||
                            static_cast<std::streamoff>(from + taken) != wantPos)) {
-            std::ostringstream os;
-            os.precision(9);
-            os << "read " << i << ": stream gives " << w << " state " << want.rdstate() << " at " << wantPos
-               << ", in-place reader gives " << h << " at " << from + taken;
-            return os.str();
+            return report(", in-place reader gives ", h, " at ", from + taken);
         }
         if (!want.good()) {
             return "";

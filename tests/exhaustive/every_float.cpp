@@ -371,12 +371,8 @@ private:
         const std::ios_base::iostate st = Scan(in, g);
         const auto gotBits = std::bit_cast<std::uint32_t>(g);
         if (gotBits != want || st != wantState || !in.AtEnd()) {
-            char got[64];
-            std::snprintf(got, sizeof got, "%08x, state %d", static_cast<unsigned>(gotBits), static_cast<int>(st));
-            char expected[64];
-            std::snprintf(expected, sizeof expected, "%08x, state %d", static_cast<unsigned>(want),
-                          static_cast<int>(wantState));
-            Fail(bits, "reader on " + std::string(what) + " text " + std::string(text), got, expected);
+            Fail(bits, "reader on " + std::string(what) + " text " + std::string(text), BitsAndState(gotBits, st),
+                 BitsAndState(want, wantState));
         }
         ExpectInPlace(bits, what, text, want, wantState);
     }
@@ -399,11 +395,16 @@ private:
         if (taken != 0 && (taken != text.size() || gotBits != want || wantState != std::ios::eofbit)) {
             char got[64];
             std::snprintf(got, sizeof got, "%08x after %zu characters", static_cast<unsigned>(gotBits), taken);
-            char expected[64];
-            std::snprintf(expected, sizeof expected, "%08x, state %d", static_cast<unsigned>(want),
-                          static_cast<int>(wantState));
-            Fail(bits, "in-place reader on " + std::string(what) + " text " + std::string(text), got, expected);
+            Fail(bits, "in-place reader on " + std::string(what) + " text " + std::string(text), got,
+                 BitsAndState(want, wantState));
         }
+    }
+
+    static std::string BitsAndState(std::uint32_t bits, std::ios_base::iostate st)
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "%08x, state %d", static_cast<unsigned>(bits), static_cast<int>(st));
+        return text;
     }
 
     void Fail(std::uint32_t bits, const std::string& what, std::string_view got, std::string_view want)
