@@ -14,7 +14,8 @@ class Felsorolo {
 public:
     explicit Felsorolo(std::string fn);
 
-    // Reads the first two values.
+    // Reads the first two values, and formats the second, which opens the
+    // first trace line.
     void First();
     // Steps to the next pair and hands it to standard output's buffer as a
     // trace line in one piece; if it cannot be written, ends the process (see
@@ -22,7 +23,7 @@ public:
     // nothing back, as main's does (the end-to-end test
     // lines_arrive_as_written checks it).
     void Next();
-    // Defined here, as the task asks for them at every step.
+    // Defined here, as Feladat asks for the pair at every step.
     [[nodiscard]] std::pair<float, float> Current() const { return {e, a}; }
     // Whether the data is exhausted; the first call that finds it so closes
     // the file.
@@ -41,7 +42,10 @@ private:
     // Nothing to hand out until First has read.
     Statusz sx = abnorm;
     // The next trace line, which starts with the text of a, held characters
-    // long: a line is two values, a comma and a line end.
-    std::array<char, 2 * formatMax + 2> line{};
+    // long. Its room: that text and the comma, then the room Format needs for
+    // the next value, which the line end and the move of the next text to
+    // the front stay within (Felsorolo.cpp checks both).
+    static constexpr std::size_t lineRoom = formatLongest + 1 + formatMax;
+    std::array<char, lineRoom> line{};
     std::size_t held = 0;
 };

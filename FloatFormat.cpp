@@ -287,6 +287,7 @@ constexpr std::uint64_t twoTo32 = std::uint64_t{1} << 32;
 constexpr std::uint64_t tenThousandth = (twoTo32 + 9'999) / 10'000;
 static_assert(999'999 * (tenThousandth * 10'000 - twoTo32) < twoTo32);
 static_assert(formatMax == signRoom + 7 + sizeof(Chars));
+static_assert(formatLongest == signRoom + 7 + 4);  // "-d.ddddd", "e-dd"
 static_assert(signRoom + 2 + 3 + sizeof(Chars) <= formatMax);  // "0.000" and the digits
 
 }  // namespace

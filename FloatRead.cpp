@@ -496,7 +496,7 @@ std::ios_base::iostate Scan(std::streambuf& in, float& df)
     return st;
 }
 
-std::size_t ScanPlain(std::string_view text, float& df)
+std::size_t ScanPlain(NulEnded text, float& df)
 {
     const char* const start = text.data();
     const char* p = start;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
+#include <cassert>
 #include <cstddef>
 #include <ios>
 #include <streambuf>
+#include <string>
 #include <string_view>
 
 // Floats to and from decimal text, as GNU's libstdc++ streams convert them in
@@ -17,17 +20,89 @@
 // number stays in the buffer.
 std::ios_base::iostate Scan(std::streambuf& in, float& df);
 
-// The usual number, a daily value, read in place from bytes in memory: an
-// optional sign and up to 19 digits with at most one point among them, with
-// whitespace before it and, within text, a character after it that ends it.
-// Returns the characters it took, whitespace included, having set df as
-// Scan would, with no state bit to set. Returns 0 for any other text, or one
-// that may go on past its end, leaving df for Scan. A byte that no number
-// contains, such as a C string's NUL, must follow the text.
-std::size_t ScanPlain(std::string_view text, float& df);
+// Bytes in memory with a NUL after the last, which ends any number, so that
+// a reader of them needs no other bound. Made only where that NUL is sure:
+// from a std::string, which keeps one after its characters, and by
+// NulEndedBuffer for the bytes it holds.
+class NulEnded {
+public:
+    // NOLINTNEXTLINE(google-explicit-constructor, hicpp-explicit-conversions): a string is such bytes
+    NulEnded(const std::string& s) : text(s) {}
+    // A temporary's bytes would be gone before they are read.
+    NulEnded(std::string&&) = delete;
 
-// The room Format needs. Its text is at most 12 characters ("-1.23457e-38"),
-// but it may write a little past a shorter one.
+    [[nodiscard]] const char* data() const { return text.data(); }
+    [[nodiscard]] std::size_t size() const { return text.size(); }
+    [[nodiscard]] std::string_view view() const { return text; }
+    // The bytes after the first n, which the same NUL follows.
+    [[nodiscard]] NulEnded Drop(std::size_t n) const
+    {
+        assert(n <= text.size());
+        return NulEnded(std::string_view(text.data() + n, text.size() - n));
+    }
+
+private:
+    template <std::size_t N>
+    friend class NulEndedBuffer;
+    explicit NulEnded(std::string_view t) : text(t) {}
+
+    std::string_view text;
+};
+
+// Room for N bytes, with a NUL kept after those it holds.
+template <std::size_t N>
+class NulEndedBuffer {
+public:
+    static constexpr std::size_t room = N;
+
+    // Holds nothing. The room is left unset, for start-up's sake: what is
+    // held is always written first.
+    NulEndedBuffer() { bytes[0] = '\0'; }  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    // It knows where in itself its bytes end.
+    NulEndedBuffer(const NulEndedBuffer&) = delete;
+    NulEndedBuffer(NulEndedBuffer&&) = delete;
+    NulEndedBuffer& operator=(const NulEndedBuffer&) = delete;
+    NulEndedBuffer& operator=(NulEndedBuffer&&) = delete;
+    ~NulEndedBuffer() = default;
+
+    [[nodiscard]] char* data() { return bytes.data(); }
+    [[nodiscard]] char& operator[](std::size_t i)
+    {
+        assert(i < N);
+        return bytes[i];
+    }
+    // Holds the first n bytes, and puts the NUL after them.
+    void Hold(std::size_t n)
+    {
+        assert(n <= N);
+        bytes[n] = '\0';
+        end = bytes.data() + n;
+    }
+    [[nodiscard]] NulEnded Held() const { return From(bytes.data()); }
+    // Those of them from p on.
+    [[nodiscard]] NulEnded From(const char* p) const
+    {
+        assert(bytes.data() <= p && p <= end);
+        return NulEnded(std::string_view(p, static_cast<std::size_t>(end - p)));
+    }
+
+private:
+    std::array<char, N + 1> bytes;  // and the NUL
+    const char* end = bytes.data();
+};
+
+// The usual number, a daily value, read in place: an optional sign and up to
+// 19 digits with at most one point among them, with whitespace before it and,
+// within the text, a character after it that ends it. Returns the characters
+// it took, whitespace included, having set df as Scan would, with no state bit
+// to set. Returns 0 for any other text, or one that may go on past its end,
+// leaving df for Scan. It never reads past the NUL.
+std::size_t ScanPlain(NulEnded text, float& df);
+
+// The longest text Format writes ("-1.23457e-38"), and the room it needs
+// from where it starts: it may write past the end of a shorter text, though
+// never past this room.
+constexpr std::size_t formatLongest = 12;
 constexpr std::size_t formatMax = 16;
 
 // Writes v as an output stream writes a float by default: general notation

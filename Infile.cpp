@@ -1,3 +1,7 @@
+// The data file one number a read: the usual number in place off the file's
+// buffer, any other a character at a time, with the read state kept as an
+// input stream keeps it.
+
 #include "Infile.h"
 
 #include <cstdlib>

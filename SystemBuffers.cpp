@@ -182,10 +182,10 @@ FileBuffer::int_type FileBuffer::underflow()
     return n == 0 ? traits_type::eof() : traits_type::to_int_type(buf[0]);
 }
 
-// Hands on buf[from, to), and after it the NUL byte that Held promises.
+// Hands on buf[from, to).
 void FileBuffer::Hold(std::size_t from, std::size_t to)
 {
-    buf[to] = '\0';
+    buf.Hold(to);
     setg(buf.data(), buf.data() + from, buf.data() + to);
 }
 

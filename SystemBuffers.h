@@ -7,21 +7,27 @@
 // ends Windows' lines in CR LF). With the C++ library's buffers left out of
 // both paths, every library reads and writes alike.
 
-#include <array>
+#include <cassert>
+#include <climits>
 #include <cstddef>
+#include <iostream>
 #include <streambuf>
 #include <string>
 #include <string_view>
 
-// The data file's bytes: each refill hands on what one read returned (data
-// from a pipe arrives as it comes), and a failed read is recorded, not thrown
-// or taken for the end. A file that starts with a UTF-16 mark is handed on as
-// the same text in UTF-8 would read: a character past ASCII becomes a byte
-// that is no number, as its UTF-8 bytes are. The buffer is left unset, as
-// each read fills what it hands on.
-class FileBuffer : public std::streambuf {  // NOLINT(cppcoreguidelines-pro-type-member-init)
+#include "FloatText.h"
+
+// The data file's bytes: each refill hands on what is there, not waiting for
+// more than it needs (data from a pipe arrives as it comes): a plain file's
+// refill is one read, a UTF-16 file's reads until it has a whole unit. A
+// failed read is recorded, not thrown or taken for the end. A file that
+// starts with a UTF-16 mark is handed on as the same text in UTF-8 would
+// read: a character past ASCII becomes a byte that is no number, as its
+// UTF-8 bytes are. Before an open and after a close it holds nothing and
+// reads nothing.
+class FileBuffer : public std::streambuf {
 public:
-    FileBuffer() = default;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    FileBuffer() { Hold(0, 0); }
     FileBuffer(const FileBuffer&) = delete;
     FileBuffer(FileBuffer&&) = delete;
     FileBuffer& operator=(const FileBuffer&) = delete;
@@ -39,10 +45,14 @@ public:
     [[nodiscard]] bool Failed() const { return failed; }
 
     // The bytes read and not yet taken, for a reader that takes them in
-    // place. A NUL byte follows them, which ends any number.
-    [[nodiscard]] std::string_view Held() const { return {gptr(), static_cast<std::size_t>(egptr() - gptr())}; }
+    // place.
+    [[nodiscard]] NulEnded Held() const { return buf.From(gptr()); }
     // Takes n of the bytes held.
-    void Take(std::size_t n) { gbump(static_cast<int>(n)); }
+    void Take(std::size_t n)
+    {
+        assert(n <= static_cast<std::size_t>(egptr() - gptr()));
+        gbump(static_cast<int>(n));
+    }
 
 protected:
     int_type underflow() override;
@@ -62,9 +72,10 @@ private:
     char half = 0;
     // 64 KiB, chosen by measurement: a number of 64 MiB digits, where reading
     // is all the work, took the least time with it, and larger reads gained
-    // nothing. A year of data fits in one read, and Take's count fits an int.
+    // nothing. A year of data fits in one read. Take moves by an int.
     static constexpr std::size_t readSize = 65536;
-    std::array<char, readSize + 1> buf;  // and the NUL
+    static_assert(readSize <= INT_MAX);
+    NulEndedBuffer<readSize> buf;
 };
 
 // Standard output, holding nothing back: whatever the stream hands it goes
@@ -74,6 +85,11 @@ private:
 class OutputBuffer : public std::streambuf {
 public:
     OutputBuffer() = default;
+    OutputBuffer(const OutputBuffer&) = delete;
+    OutputBuffer(OutputBuffer&&) = delete;
+    OutputBuffer& operator=(const OutputBuffer&) = delete;
+    OutputBuffer& operator=(OutputBuffer&&) = delete;
+    ~OutputBuffer() override = default;
 
 protected:
     std::streamsize xsputn(const char* s, std::streamsize n) override;
@@ -81,6 +97,22 @@ protected:
 
 private:
     bool failed = false;
+};
+
+// std::cout through an OutputBuffer for as long as this lives; the library's
+// own buffer is put back when it ends, however the scope is left.
+class StandardOutput {
+public:
+    StandardOutput() : library(std::cout.rdbuf(&out)) {}
+    StandardOutput(const StandardOutput&) = delete;
+    StandardOutput(StandardOutput&&) = delete;
+    StandardOutput& operator=(const StandardOutput&) = delete;
+    StandardOutput& operator=(StandardOutput&&) = delete;
+    ~StandardOutput() { std::cout.rdbuf(library); }
+
+private:
+    OutputBuffer out;
+    std::streambuf* library;
 };
 
 // Hands text to standard output's buffer. If it cannot be written, nothing

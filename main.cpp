@@ -1,6 +1,6 @@
+// The task, the length of the first run of rises, and the program's entry.
+
 #include <cstdint>
-#include <iostream>
-#include <streambuf>
 #include <string>
 
 #include "Felsorolo.h"
@@ -41,14 +41,12 @@ int main()
     // Standard output goes through the program's own buffer: one write a
     // line, each line out as soon as it is written, on every C++ library. A
     // module that ends the process does so inside main, whose frame, and the
-    // buffer with it, outlives the library's flush at exit; on return the
-    // library's buffer is put back first.
-    OutputBuffer out;
-    std::streambuf* const library = std::cout.rdbuf(&out);
+    // buffer with it, outlives the library's flush at exit; however main is
+    // left, the library's buffer is put back first.
+    const StandardOutput out;
     // Out before the data file is opened.
     WriteOut("Hello world!\n");
     Felsorolo t("Adat.txt");
     WriteOut(std::to_string(Feladat(t)) + " napig erosodott a kubrav\n");
-    std::cout.rdbuf(library);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "SystemBuffers.h"
 #include "temp_file.h"
 
 namespace {
@@ -96,6 +97,36 @@ TEST_F(FelsoroloTest, TracesValuesInGeneralNotationWithSixDigits)
               "0.0001,9.9999e-05\n"
               "9.9999e-05,-0\n"
               "-0,-0\n");
+}
+
+TEST_F(FelsoroloTest, TracesTheLongestValuesWhole)
+{
+    TempFile file("-1.17549e-38 -3.40282e+38 -1.23457e-37 -1.23457e-37\n");
+    Felsorolo t(file.name());
+    t.First();
+    while (!t.End()) {
+        t.Next();
+    }
+    EXPECT_EQ(Trace(),
+              "-3.40282e+38,-1.23457e-37\n"
+              "-1.23457e-37,-1.23457e-37\n"
+              "-1.23457e-37,-1.23457e-37\n");
+}
+
+TEST(StandardOutput, PutsTheLibrarysBufferBackHoweverItsScopeIsLeft)
+{
+    std::streambuf* const library = std::cout.rdbuf();
+    {
+        const StandardOutput out;
+        EXPECT_NE(std::cout.rdbuf(), library);
+    }
+    EXPECT_EQ(std::cout.rdbuf(), library);
+    try {
+        const StandardOutput out;
+        throw 1;
+    } catch (int) {
+    }
+    EXPECT_EQ(std::cout.rdbuf(), library);
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <limits>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -111,5 +114,36 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"16777217", 16777216}, ScanCase{"16777219", 16777220}, ScanCase{"8388608.5", 8388608},
         ScanCase{"8388609.5", 8388610}, ScanCase{"8388608.5000000001", 8388609}, ScanCase{"8388608.50000000001", 8388609},
         ScanCase{"8388608.4999999999", 8388608}));
+
+// The in-place reader reads the bytes before the NUL that ends what is held,
+// and no further: the rest of a longer text held before is not read.
+TEST(ScanPlainReads, NoFurtherThanTheBytesHeld)
+{
+    NulEndedBuffer<16> b;
+    const std::string_view longer = "123456 ";
+    std::copy(longer.begin(), longer.end(), b.data());
+    float got = 42.5F;
+    b.Hold(longer.size());
+    EXPECT_EQ(ScanPlain(b.Held(), got), 6U);
+    EXPECT_EQ(got, 123456);
+    // "56 " from the same bytes.
+    EXPECT_EQ(ScanPlain(b.Held().Drop(4), got), 2U);
+    EXPECT_EQ(got, 56);
+    // "123", which may go on past what is held: left to Scan, the slot as it was.
+    b.Hold(3);
+    EXPECT_EQ(ScanPlain(b.Held(), got), 0U);
+    EXPECT_EQ(got, 56);
+    // A string's bytes, which its NUL follows.
+    const std::string text = "\t-7.25\n8";
+    EXPECT_EQ(ScanPlain(text, got), 6U);
+    EXPECT_EQ(got, -7.25F);
+}
+
+// Only bytes sure to have a NUL after them can be read in place: not a view
+// of any bytes, nor a temporary string, gone before it is read.
+static_assert(!std::is_constructible_v<NulEnded, std::string_view>);
+static_assert(!std::is_constructible_v<NulEnded, const char*>);
+static_assert(!std::is_constructible_v<NulEnded, std::string>);
+static_assert(std::is_constructible_v<NulEnded, const std::string&>);
 
 }  // namespace

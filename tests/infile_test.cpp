@@ -142,6 +142,17 @@ TEST(InfileClose, IsHarmlessWhenRepeated)
     EXPECT_EQ(g, end_of_data);
 }
 
+// As an unopened stream does: no number, and the slot left alone.
+TEST(InfileUnopened, ReadsNothingAndLeavesTheSlot)
+{
+    Infile in;
+    for (int i = 0; i < 2; ++i) {
+        Got g{untouched, norm};
+        in.Read(g.value, g.status);
+        EXPECT_EQ(g, end_of_data);
+    }
+}
+
 // All the bytes a buffer hands on from where it stands.
 std::string Rest(FileBuffer& b)
 {
@@ -175,12 +186,38 @@ TEST(FileBufferHeld, IsFollowedByANulThatEndsEveryNumber)
     TempFile file(std::string(100, '1'));
     FileBuffer b;
     ASSERT_TRUE(b.Open(file.name()));
-    const std::string_view held = b.Held();
-    ASSERT_EQ(held, std::string(100, '1'));
+    const NulEnded held = b.Held();
+    ASSERT_EQ(held.view(), std::string(100, '1'));
     EXPECT_EQ(held.data()[held.size()], '\0');
     b.Take(98);
-    EXPECT_EQ(b.Held(), "11");
+    EXPECT_EQ(b.Held().view(), "11");
 }
+
+TEST(FileBufferHeld, IsEmptyBeforeAnOpenAfterAFailedOneAndAfterAClose)
+{
+    TempFile file("12 ");
+    FileBuffer b;
+    EXPECT_EQ(b.Held().view(), "");
+    EXPECT_EQ(Rest(b), "");
+    EXPECT_FALSE(b.Open(testing::TempDir() + "/no such file.txt"));
+    EXPECT_EQ(b.Held().view(), "");
+    EXPECT_EQ(Rest(b), "");
+    ASSERT_TRUE(b.Open(file.name()));
+    b.Close();
+    EXPECT_EQ(b.Held().view(), "");
+    EXPECT_EQ(Rest(b), "");
+}
+
+#ifndef NDEBUG
+TEST(FileBufferTakeDeathTest, StopsAtMoreThanItHolds)
+{
+    TempFile file("12");
+    FileBuffer b;
+    ASSERT_TRUE(b.Open(file.name()));
+    b.Take(2);
+    EXPECT_DEATH(b.Take(1), "");
+}
+#endif
 
 #ifdef __linux__
 // The descriptors the process holds.

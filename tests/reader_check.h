@@ -35,7 +35,7 @@ inline std::string ReaderDifference(const std::string& bytes)
         float g = 42.5F;
         float h = 42.5F;
         const auto from = static_cast<std::size_t>(got.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in));
-        const std::size_t taken = ScanPlain(std::string_view(bytes).substr(from), h);
+        const std::size_t taken = ScanPlain(NulEnded(bytes).Drop(from), h);
         want >> w;
         const std::ios_base::iostate st = Scan(*got.rdbuf(), g);
         const auto wantPos = want.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);

@@ -383,14 +383,15 @@ private:
     void ExpectInPlace(std::uint32_t bits, const char* what, std::string_view text, std::uint32_t want,
                        std::ios_base::iostate wantState)
     {
-        std::array<char, 32> held{};
-        if (text.size() + 2 > held.size()) {
+        NulEndedBuffer<32> held;
+        if (text.size() + 1 > held.room) {
             return;
         }
-        std::copy(text.begin(), text.end(), held.begin());
+        std::copy(text.begin(), text.end(), held.data());
         held[text.size()] = '\n';
+        held.Hold(text.size() + 1);
         float g = 42.5F;
-        const std::size_t taken = ScanPlain({held.data(), text.size() + 1}, g);
+        const std::size_t taken = ScanPlain(held.Held(), g);
         const auto gotBits = std::bit_cast<std::uint32_t>(g);
         if (taken != 0 && (taken != text.size() || gotBits != want || wantState != std::ios::eofbit)) {
             char got[64];
