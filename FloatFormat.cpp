@@ -321,11 +321,11 @@ char* Format(char* out, float v)
     // digits before it.
     constexpr std::uint64_t low32 = 0xFFFFFFFF;
     std::uint64_t y = d * tenThousandth;
-    Chars digits = pairs[y >> 32];
+    Chars digits = pairs[static_cast<std::size_t>(y >> 32)];
     y = (y & low32) * 100;
-    digits |= Chars{pairs[y >> 32]} << 16;
+    digits |= Chars{pairs[static_cast<std::size_t>(y >> 32)]} << 16;
     y = (y & low32) * 100;
-    digits |= Chars{pairs[y >> 32]} << 32;
+    digits |= Chars{pairs[static_cast<std::size_t>(y >> 32)]} << 32;
     constexpr Chars allZeros = 0x303030303030;
     const auto len = static_cast<std::size_t>(digitCount - std::countl_zero((digits ^ allZeros) << 16) / 8);
 

@@ -97,10 +97,14 @@ constexpr std::size_t wordDigits = tens.size() - 1;
 bool Direct(std::uint64_t w, std::int64_t e, float& v)
 {
     if (e >= 0) {
-        if (e > directMaxE || w > std::numeric_limits<std::uint64_t>::max() / tens[e]) {
+        if (e > directMaxE) {
             return false;
         }
-        v = RoundBinary({w * tens[e], 0}, false);
+        const std::uint64_t p = tens[static_cast<std::size_t>(e)];
+        if (w > std::numeric_limits<std::uint64_t>::max() / p) {
+            return false;
+        }
+        v = RoundBinary({w * p, 0}, false);
         return true;
     }
     if (e < directMinE) {
@@ -108,7 +112,7 @@ bool Direct(std::uint64_t w, std::int64_t e, float& v)
     }
     const int k = std::countl_zero(w);
     const std::uint64_t top = w << k;
-    const std::uint64_t p = tens[-e];
+    const std::uint64_t p = tens[static_cast<std::size_t>(-e)];
     v = RoundBinary({top / p, -k}, top % p != 0);
     return true;
 }

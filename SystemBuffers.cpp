@@ -27,7 +27,7 @@ namespace {
 int SystemOpen(const std::string& name)
 {
 #ifdef _WIN32
-    return _open(name.c_str(), _O_RDONLY | _O_BINARY);
+    return _open(name.c_str(), _O_RDONLY | _O_BINARY);  // NOLINT(cppcoreguidelines-pro-type-vararg): no mode, as nothing is created
 #else
     int flags = O_RDONLY | O_CLOEXEC;
 #ifdef O_LARGEFILE

@@ -47,6 +47,8 @@ install(TARGETS erosodes_shared RUNTIME DESTINATION bin COMPONENT deb EXCLUDE_FR
 install(FILES ${deb_dir}/erosodes.1.gz DESTINATION share/man/man1 COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${deb_dir}/README.md.gz ${deb_dir}/changelog.gz ${deb_dir}/copyright
   DESTINATION share/doc/erosodes COMPONENT deb EXCLUDE_FROM_ALL)
+# Where Debian keeps a package's examples; the README points there.
+install(FILES ${PROJECT_SOURCE_DIR}/examples/Adat.txt DESTINATION share/doc/erosodes/examples COMPONENT deb EXCLUDE_FROM_ALL)
 
 # Tells CPackOptions.cmake that this build can make the .deb.
 set(CPACK_EROSODES_DEB ON)

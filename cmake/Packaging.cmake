@@ -9,22 +9,27 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 if(WIN32)
   set(bin_dir .)
   set(doc_dir .)
-  # Windows users open a text file, with Windows' line ends, so that
-  # Notepad before Windows 10 shows its lines.
-  foreach(text README.md LICENSE)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${text})
-    file(READ ${PROJECT_SOURCE_DIR}/${text} content)
+  # Windows users open text files, with Windows' line ends, so that Notepad
+  # before Windows 10 shows their lines; the texts are ASCII, which every
+  # Notepad reads alike (the archive's check makes sure).
+  foreach(text README.md:README.txt LICENSE:LICENSE.txt examples/Adat.txt:examples/Adat.txt)
+    string(REPLACE ":" ";" text ${text})
+    list(GET text 0 from)
+    list(GET text 1 to)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${from})
+    file(READ ${PROJECT_SOURCE_DIR}/${from} content)
     string(REPLACE "\n" "\r\n" content "${content}")
-    get_filename_component(stem ${text} NAME_WE)
-    file(WRITE ${CMAKE_BINARY_DIR}/${stem}.txt "${content}")
+    file(WRITE ${CMAKE_BINARY_DIR}/windows_texts/${to} "${content}")
   endforeach()
-  set(readme ${CMAKE_BINARY_DIR}/README.txt)
-  set(licence ${CMAKE_BINARY_DIR}/LICENSE.txt)
+  set(readme ${CMAKE_BINARY_DIR}/windows_texts/README.txt)
+  set(licence ${CMAKE_BINARY_DIR}/windows_texts/LICENSE.txt)
+  set(sample ${CMAKE_BINARY_DIR}/windows_texts/examples/Adat.txt)
 else()
   set(bin_dir ${CMAKE_INSTALL_BINDIR})
   set(doc_dir ${CMAKE_INSTALL_DOCDIR})
   set(readme ${PROJECT_SOURCE_DIR}/README.md)
   set(licence ${PROJECT_SOURCE_DIR}/LICENSE)
+  set(sample ${PROJECT_SOURCE_DIR}/examples/Adat.txt)
 endif()
 install(TARGETS erosodes RUNTIME DESTINATION ${bin_dir} COMPONENT program)
 install(FILES ${readme} ${licence} DESTINATION ${doc_dir} COMPONENT program)
@@ -33,7 +38,7 @@ if(NOT WIN32)
 endif()
 # The sample goes into the archives but not into a plain install. It is part of
 # the archives' one component, so that they list each folder once.
-install(FILES ${PROJECT_SOURCE_DIR}/examples/Adat.txt DESTINATION ${doc_dir}/examples COMPONENT program EXCLUDE_FROM_ALL)
+install(FILES ${sample} DESTINATION ${doc_dir}/examples COMPONENT program EXCLUDE_FROM_ALL)
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
@@ -55,7 +60,6 @@ set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/ArchiveTopFolder.cmake)
 # The source package (package_source) holds the sources, not the build trees,
-# their wine prefixes or git's history.
+# their wine prefixes or git's history: CPackOptions.cmake chooses the files.
 set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_IGNORE_FILES "/[.]git/" "/build/" "${PROJECT_BINARY_DIR}/")
 include(CPack)

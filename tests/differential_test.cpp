@@ -116,7 +116,7 @@ TEST(ReaderAgreesWithStreamExtraction, OnMidpointsBetweenFloatsAndAHairEitherSid
     std::mt19937 rng(20261220);
     std::vector<float> floats = EdgeFloats();
     for (int i = 0; i < 3000; ++i) {
-        const float f = FromBits(rng() % 0x7F7FFFFFU);
+        const float f = FromBits(static_cast<std::uint32_t>(rng() % 0x7F7FFFFFU));
         floats.push_back(f);
     }
     // Subnormals, whose midpoints have the most digits.
@@ -166,7 +166,7 @@ TEST(ReaderAgreesWithStreamExtraction, OnLongTokens)
     };
     // 20 to 200 digits with exponents from far below the smallest subnormal
     // to far above the largest float, and at each edge of the range.
-    for (const std::size_t len : {20, 21, 60, 119, 120, 121, 200}) {
+    for (const std::size_t len : {20U, 21U, 60U, 119U, 120U, 121U, 200U}) {
         for (const int e : {-400, -220, -167, -166, -165, -120, -66, -65, -64, -47, -46, -45, -38, -11, 0, 18, 19,
                             20, 37, 38, 39, 100, 400}) {
             for (int i = 0; i < 5; ++i) {

@@ -140,7 +140,7 @@ unsigned UsableCores()
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof set, &set) == 0) {
-        return std::max(1, CPU_COUNT(&set));
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
     }
 #endif
     return std::max(1U, std::thread::hardware_concurrency());

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The archives list each entry once, and hold the program, its README, the
 # licence and the sample data in one folder, which has an entry of its own.
-# The .zip's README and licence are README.txt and LICENSE.txt with CR LF
-# line ends.
+# The .zip's README and licence are README.txt and LICENSE.txt, and its texts
+# are ASCII with CR LF line ends, which every Notepad shows as lines.
 #
 #   archives.sh ARCHIVE...
 #
@@ -24,9 +24,13 @@ for archive in "$@"; do
     texts="README.md LICENSE"
     if [ "${archive%.zip}" != "$archive" ]; then
         texts="README.txt LICENSE.txt"
-        for name in $texts; do
+        for name in $texts examples/Adat.txt; do
             if unzip -p "$archive" "$top/$name" | grep -qv $'\r$'; then
                 echo "$archive: a line of $name does not end in CR LF"
+                failed=1
+            fi
+            if unzip -p "$archive" "$top/$name" | LC_ALL=C grep -q $'[\x80-\xFF]'; then
+                echo "$archive: $name is not ASCII"
                 failed=1
             fi
         done

@@ -40,7 +40,7 @@ work=$(mktemp -d) || exit 2
 trap 'rm -rf "$work"' EXIT
 dpkg-deb -x "$deb" "$work/root"
 for f in usr/bin/erosodes usr/share/man/man1/erosodes.1.gz usr/share/doc/erosodes/README.md.gz \
-    usr/share/doc/erosodes/changelog.gz usr/share/doc/erosodes/copyright; do
+    usr/share/doc/erosodes/changelog.gz usr/share/doc/erosodes/copyright usr/share/doc/erosodes/examples/Adat.txt; do
     [ -f "$work/root/$f" ] || { echo "missing: /$f"; failed=1; }
 done
 # Compressed as gzip -9n does: no name, no time, the most compression (XFL 2).

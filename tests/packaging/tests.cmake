@@ -1,6 +1,11 @@
 # Included from tests/CMakeLists.txt. The manual page: no warnings from groff,
-# and man renders it. The Debian package's checks need the package made, so CI
-# runs deb_package.sh after the test run packs it.
+# and man renders it; and the source package's files. The other packages'
+# checks need the packages made, so CI runs archives.sh and deb_package.sh
+# after the test run packs them.
 add_test(NAME doc.manual_page_checks_clean
   COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/manual_page.sh ${PROJECT_SOURCE_DIR}/doc/erosodes.1)
 set_tests_properties(doc.manual_page_checks_clean PROPERTIES SKIP_RETURN_CODE 77)
+# The source package from a checkout that lies under a folder named build.
+add_test(NAME packaging.source_package_holds_the_tracked_files
+  COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/source_package.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/source_package)
+set_tests_properties(packaging.source_package_holds_the_tracked_files PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
