@@ -26,7 +26,6 @@ std::ios_base::iostate Scan(std::streambuf& in, float& df);
 // NulEndedBuffer for the bytes it holds.
 class NulEnded {
 public:
-    // NOLINTNEXTLINE(google-explicit-constructor, hicpp-explicit-conversions): a string is such bytes
     NulEnded(const std::string& s) : text(s) {}
     // A temporary's bytes would be gone before they are read.
     NulEnded(std::string&&) = delete;

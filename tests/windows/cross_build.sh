@@ -7,7 +7,9 @@
 #   cross_build.sh BUILD_DIR
 #
 # The suite passes a folder of its own build tree, so that the source tree is
-# left as it was and two build trees never share a wine prefix.
+# left as it was and two build trees never share a wine prefix. (A tree at
+# build/ itself would pass build/windows, the windows preset's own; the
+# guide's plain build goes in build/plain.)
 set -eu
 [ $# = 1 ] || { echo "usage: cross_build.sh BUILD_DIR" >&2; exit 2; }
 build=$(realpath -m "$1")
