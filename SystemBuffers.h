@@ -20,12 +20,11 @@
 // The data file's bytes: each refill hands on what is there, not waiting for
 // more than it needs (data from a pipe arrives as it comes): a plain file's
 // refill is one read, a UTF-16 file's reads until it has a whole unit, and
-// the open reads until it knows whether a mark starts the file. A
-// failed read is recorded, not thrown or taken for the end. A file that
-// starts with a UTF-16 mark is handed on as the same text in UTF-8 would
-// read: a character past ASCII becomes a byte that is no number, as its
-// UTF-8 bytes are. Before an open and after a close it holds nothing and
-// reads nothing.
+// the open reads until it knows whether a mark starts the file. A failed
+// read is recorded, not thrown or taken for the end. A file that starts with
+// a UTF-16 mark is handed on as the same text in UTF-8 would read: a
+// character past ASCII becomes a byte that is no number, as its UTF-8 bytes
+// are. Before an open and after a close it holds nothing and reads nothing.
 class FileBuffer : public std::streambuf {
 public:
     FileBuffer() { Hold(0, 0); }
