@@ -251,6 +251,13 @@ OutputBuffer::int_type OutputBuffer::overflow(int_type c)
     return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
 }
 
+StandardOutput::StandardOutput() : library(std::cout.rdbuf(&out)) {}
+
+StandardOutput::~StandardOutput()
+{
+    std::cout.rdbuf(library);
+}
+
 void WriteOut(std::string_view text)
 {
     const auto n = static_cast<std::streamsize>(text.size());

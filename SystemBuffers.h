@@ -10,7 +10,6 @@
 #include <cassert>
 #include <climits>
 #include <cstddef>
-#include <iostream>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -103,12 +102,12 @@ private:
 // own buffer is put back when it ends, however the scope is left.
 class StandardOutput {
 public:
-    StandardOutput() : library(std::cout.rdbuf(&out)) {}
+    StandardOutput();
     StandardOutput(const StandardOutput&) = delete;
     StandardOutput(StandardOutput&&) = delete;
     StandardOutput& operator=(const StandardOutput&) = delete;
     StandardOutput& operator=(StandardOutput&&) = delete;
-    ~StandardOutput() { std::cout.rdbuf(library); }
+    ~StandardOutput();
 
 private:
     OutputBuffer out;
