@@ -28,6 +28,18 @@ protected:
         return s;
     }
 
+    // The trace of a whole enumeration of a file holding bytes.
+    std::string TraceToTheEnd(const std::string& bytes)
+    {
+        TempFile file(bytes);
+        Felsorolo t(file.name());
+        t.First();
+        while (!t.End()) {
+            t.Next();
+        }
+        return Trace();
+    }
+
 private:
     std::ostringstream trace_;
     std::streambuf* saved_ = nullptr;
@@ -79,13 +91,7 @@ TEST_F(FelsoroloTest, EndsOnATokenThatIsNoNumberAndTracesItAsZero)
 
 TEST_F(FelsoroloTest, TracesValuesInGeneralNotationWithSixDigits)
 {
-    TempFile file("2.5 100 0.1 1000000 0.00001 1234567 -0.0001234567 123456 999999.5 1e-4 0.000099999 -0\n");
-    Felsorolo t(file.name());
-    t.First();
-    while (!t.End()) {
-        t.Next();
-    }
-    EXPECT_EQ(Trace(),
+    EXPECT_EQ(TraceToTheEnd("2.5 100 0.1 1000000 0.00001 1234567 -0.0001234567 123456 999999.5 1e-4 0.000099999 -0\n"),
               "100,0.1\n"
               "0.1,1e+06\n"
               "1e+06,1e-05\n"
@@ -101,13 +107,7 @@ TEST_F(FelsoroloTest, TracesValuesInGeneralNotationWithSixDigits)
 
 TEST_F(FelsoroloTest, TracesTheLongestValuesWhole)
 {
-    TempFile file("-1.17549e-38 -3.40282e+38 -1.23457e-37 -1.23457e-37\n");
-    Felsorolo t(file.name());
-    t.First();
-    while (!t.End()) {
-        t.Next();
-    }
-    EXPECT_EQ(Trace(),
+    EXPECT_EQ(TraceToTheEnd("-1.17549e-38 -3.40282e+38 -1.23457e-37 -1.23457e-37\n"),
               "-3.40282e+38,-1.23457e-37\n"
               "-1.23457e-37,-1.23457e-37\n"
               "-1.23457e-37,-1.23457e-37\n");
