@@ -25,8 +25,8 @@ public:
     void Next();
     // Defined here, as Feladat asks for the pair at every step.
     [[nodiscard]] std::pair<float, float> Current() const { return {e, a}; }
-    // Whether the data is exhausted; the first call that finds it so closes
-    // the file.
+    // Whether the data is exhausted. Every call that finds it so closes the
+    // file, which is harmless once it is closed.
     bool End()
     {
         if (sx == abnorm) {

@@ -22,21 +22,35 @@ std::ios_base::iostate Scan(std::streambuf& in, float& df);
 
 // Bytes in memory with a NUL after the last, which ends any number, so that
 // a reader of them needs no other bound. Made only where that NUL is sure:
-// from a std::string, which keeps one after its characters, and by
-// NulEndedBuffer for the bytes it holds.
+// from a std::string that outlives it, which keeps one after its characters,
+// and by NulEndedBuffer for the bytes it holds. Like a std::string_view, it
+// is good for as long as what it views stands unchanged: the string neither
+// changed nor gone, the buffer neither written again nor holding anew (for a
+// FileBuffer's Held(): until its next Take, refill, Open or Close). Debug
+// builds check at each use that the NUL still stands.
 class NulEnded {
 public:
     NulEnded(const std::string& s) : text(s) {}
     // A temporary's bytes would be gone before they are read.
     NulEnded(std::string&&) = delete;
+    NulEnded(const std::string&&) = delete;
 
-    [[nodiscard]] const char* data() const { return text.data(); }
+    [[nodiscard]] const char* data() const
+    {
+        assert(Intact());
+        return text.data();
+    }
     [[nodiscard]] std::size_t size() const { return text.size(); }
-    [[nodiscard]] std::string_view view() const { return text; }
-    // The bytes after the first n, which the same NUL follows.
+    [[nodiscard]] std::string_view view() const
+    {
+        assert(Intact());
+        return text;
+    }
+    // The bytes after the first n, which the same NUL follows: none when n
+    // is past them all.
     [[nodiscard]] NulEnded Drop(std::size_t n) const
     {
-        assert(n <= text.size());
+        n = n < text.size() ? n : text.size();
         return NulEnded(std::string_view(text.data() + n, text.size() - n));
     }
 
@@ -45,10 +59,13 @@ private:
     friend class NulEndedBuffer;
     explicit NulEnded(std::string_view t) : text(t) {}
 
+    [[nodiscard]] bool Intact() const { return text.data()[text.size()] == '\0'; }
+
     std::string_view text;
 };
 
-// Room for N bytes, with a NUL kept after those it holds.
+// Room for N bytes, with a NUL kept after those it holds. The room is
+// written only between Room and Hold, while it holds nothing.
 template <std::size_t N>
 class NulEndedBuffer {
 public:
@@ -64,29 +81,33 @@ public:
     NulEndedBuffer& operator=(NulEndedBuffer&&) = delete;
     ~NulEndedBuffer() = default;
 
-    [[nodiscard]] char* data() { return bytes.data(); }
-    [[nodiscard]] char& operator[](std::size_t i)
+    // The room, N bytes, to write what is held next. Until Hold it holds
+    // nothing, and what was made of it before is stale.
+    [[nodiscard]] char* Room()
     {
-        assert(i < N);
-        return bytes[i];
+        end = nullptr;
+        return bytes.data();
     }
-    // Holds the first n bytes, and puts the NUL after them.
-    void Hold(std::size_t n)
+    // Holds the first n bytes and puts the NUL after them. Returns where they
+    // start, for a stream buffer's get area, which is read, not written.
+    char* Hold(std::size_t n)
     {
         assert(n <= N);
         bytes[n] = '\0';
         end = bytes.data() + n;
+        return bytes.data();
     }
     [[nodiscard]] NulEnded Held() const { return From(bytes.data()); }
     // Those of them from p on.
     [[nodiscard]] NulEnded From(const char* p) const
     {
-        assert(bytes.data() <= p && p <= end);
+        assert(end != nullptr && bytes.data() <= p && p <= end);
         return NulEnded(std::string_view(p, static_cast<std::size_t>(end - p)));
     }
 
 private:
     std::array<char, N + 1> bytes;  // and the NUL
+    // Where the held bytes end; null while the room is being written.
     const char* end = bytes.data();
 };
 

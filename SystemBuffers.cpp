@@ -116,14 +116,14 @@ bool FileBuffer::Open(const std::string& name)
     }
     // A mark may come a byte at a time, through a pipe; wait for more only while
     // it can still be one.
-    while (n > 0 && MayBecomeAMark({buf.data(), n})) {
+    while (n > 0 && MayBecomeAMark({buf.Room(), n})) {
         const std::size_t more = ReadSome(n);
         if (more == 0) {
             break;
         }
         n += more;
     }
-    const std::string_view head(buf.data(), n);
+    const std::string_view head(buf.Room(), n);
     std::size_t start = 0;
     if (head.starts_with(utf8Mark)) {
         start = utf8Mark.size();
@@ -159,10 +159,11 @@ FileBuffer::int_type FileBuffer::underflow()
         n = ReadSome(0);
     } else {
         // A unit needs two bytes: read until there is one, or the end.
+        char* const room = buf.Room();
         while (n == 0) {
             std::size_t from = 0;
             if (halfPending) {
-                buf[0] = half;
+                room[0] = half;
                 from = 1;
             }
             const std::size_t got = ReadSome(from);
@@ -170,7 +171,7 @@ FileBuffer::int_type FileBuffer::underflow()
                 if (halfPending && !failed) {
                     // An odd last byte is no number.
                     halfPending = false;
-                    buf[0] = notAscii;
+                    room[0] = notAscii;
                     n = 1;
                 }
                 break;
@@ -179,14 +180,14 @@ FileBuffer::int_type FileBuffer::underflow()
         }
     }
     Hold(0, n);
-    return n == 0 ? traits_type::eof() : traits_type::to_int_type(buf[0]);
+    return n == 0 ? traits_type::eof() : traits_type::to_int_type(*gptr());
 }
 
 // Hands on buf[from, to).
 void FileBuffer::Hold(std::size_t from, std::size_t to)
 {
-    buf.Hold(to);
-    setg(buf.data(), buf.data() + from, buf.data() + to);
+    char* const base = buf.Hold(to);
+    setg(base, base + from, base + to);
 }
 
 // Reads once into buf from the given place, again if a signal interrupted
@@ -195,7 +196,7 @@ void FileBuffer::Hold(std::size_t from, std::size_t to)
 std::size_t FileBuffer::ReadSome(std::size_t from)
 {
     for (;;) {
-        const long got = SystemRead(fd, buf.data() + from, readSize - from);
+        const long got = SystemRead(fd, buf.Room() + from, readSize - from);
         if (got >= 0) {
             return static_cast<std::size_t>(got);
         }
@@ -211,16 +212,17 @@ std::size_t FileBuffer::ReadSome(std::size_t from)
 // odd byte at the end waits for the next read. Returns the bytes made.
 std::size_t FileBuffer::Decode(std::size_t from, std::size_t to)
 {
+    char* const room = buf.Room();
     const bool little = encoding == Encoding::utf16le;
     const std::size_t units = (to - from) / 2;
     halfPending = (to - from) % 2 != 0;
     if (halfPending) {
-        half = buf[to - 1];
+        half = room[to - 1];
     }
     for (std::size_t i = 0; i < units; ++i) {
-        const auto lo = static_cast<unsigned char>(buf[from + 2 * i + (little ? 0 : 1)]);
-        const auto hi = static_cast<unsigned char>(buf[from + 2 * i + (little ? 1 : 0)]);
-        buf[i] = hi == 0 && lo < 0x80 ? static_cast<char>(lo) : notAscii;
+        const auto lo = static_cast<unsigned char>(room[from + 2 * i + (little ? 0 : 1)]);
+        const auto hi = static_cast<unsigned char>(room[from + 2 * i + (little ? 1 : 0)]);
+        room[i] = hi == 0 && lo < 0x80 ? static_cast<char>(lo) : notAscii;
     }
     return units;
 }

@@ -40,7 +40,8 @@ public:
     bool Open(const std::string& name);
     // Harmless when the file is already closed.
     void Close();
-    // Whether the system failed a read after the first.
+    // Whether the system failed a read since the file was opened; a failed
+    // first read also makes Open return false.
     [[nodiscard]] bool Failed() const { return failed; }
 
     // The bytes read and not yet taken, for a reader that takes them in

@@ -121,7 +121,7 @@ TEST(ScanPlainReads, NoFurtherThanTheBytesHeld)
 {
     NulEndedBuffer<16> b;
     const std::string_view longer = "123456 ";
-    std::copy(longer.begin(), longer.end(), b.data());
+    std::copy(longer.begin(), longer.end(), b.Room());
     float got = 42.5F;
     b.Hold(longer.size());
     EXPECT_EQ(ScanPlain(b.Held(), got), 6U);
@@ -139,11 +139,58 @@ TEST(ScanPlainReads, NoFurtherThanTheBytesHeld)
     EXPECT_EQ(got, -7.25F);
 }
 
+// Dropping more bytes than are held leaves none, in every build: the NUL
+// still ends what is left.
+TEST(NulEndedDrop, PastTheEndLeavesNothing)
+{
+    const std::string text = "12 ";
+    for (const std::size_t n : {std::size_t{3}, std::size_t{4}, std::size_t{19}, std::string::npos}) {
+        const NulEnded rest = NulEnded(text).Drop(n);
+        EXPECT_EQ(rest.size(), 0U) << n;
+        EXPECT_EQ(rest.data(), text.data() + text.size()) << n;
+        float got = 42.5F;
+        EXPECT_EQ(ScanPlain(rest, got), 0U) << n;
+        EXPECT_EQ(got, 42.5F) << n;
+    }
+}
+
+#ifndef NDEBUG
+// What a caller can get wrong stops debug builds at once: bytes read after
+// the NUL that ended them was written over, or while the room is being
+// written.
+TEST(NulEndedDeathTest, StopsAtAUseAfterItsNulWasWrittenOver)
+{
+    NulEndedBuffer<16> b;
+    std::copy_n("12", 2, b.Room());
+    b.Hold(2);
+    const NulEnded stale = b.Held();
+    std::copy_n("3456 ", 5, b.Room());
+    float got = 0;
+    EXPECT_DEATH((void)ScanPlain(stale, got), "Intact");
+    b.Hold(5);
+    // A string that grew in place: its NUL is now past the bytes viewed.
+    std::string text = "7";
+    const NulEnded grown(text);
+    text.push_back('8');
+    EXPECT_DEATH((void)ScanPlain(grown, got), "Intact");
+}
+
+TEST(NulEndedDeathTest, StopsAtWhatIsHeldWhileTheRoomIsWritten)
+{
+    NulEndedBuffer<16> b;
+    b.Hold(0);
+    (void)b.Room();
+    EXPECT_DEATH((void)b.Held(), "end != nullptr");
+}
+#endif
+
 // Only bytes sure to have a NUL after them can be read in place: not a view
 // of any bytes, nor a temporary string, gone before it is read.
 static_assert(!std::is_constructible_v<NulEnded, std::string_view>);
 static_assert(!std::is_constructible_v<NulEnded, const char*>);
 static_assert(!std::is_constructible_v<NulEnded, std::string>);
+static_assert(!std::is_constructible_v<NulEnded, const std::string>);
 static_assert(std::is_constructible_v<NulEnded, const std::string&>);
+static_assert(std::is_constructible_v<NulEnded, std::string&>);
 
 }  // namespace

@@ -209,13 +209,14 @@ TEST(FileBufferHeld, IsEmptyBeforeAnOpenAfterAFailedOneAndAfterAClose)
 }
 
 #ifndef NDEBUG
+// Stopped by Take's own check, which names it, and by no other fault.
 TEST(FileBufferTakeDeathTest, StopsAtMoreThanItHolds)
 {
     TempFile file("12");
     FileBuffer b;
     ASSERT_TRUE(b.Open(file.name()));
     b.Take(2);
-    EXPECT_DEATH(b.Take(1), "");
+    EXPECT_DEATH(b.Take(1), "FileBuffer::Take.*Assertion .n <= static_cast");
 }
 #endif
 

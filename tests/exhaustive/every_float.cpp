@@ -387,8 +387,9 @@ private:
         if (text.size() + 1 > held.room) {
             return;
         }
-        std::copy(text.begin(), text.end(), held.data());
-        held[text.size()] = '\n';
+        char* const room = held.Room();
+        std::copy(text.begin(), text.end(), room);
+        room[text.size()] = '\n';
         held.Hold(text.size() + 1);
         float g = 42.5F;
         const std::size_t taken = ScanPlain(held.Held(), g);
