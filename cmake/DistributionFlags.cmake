@@ -11,6 +11,9 @@ function(add_distribution_flags target)
     execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all ${DPKG_BUILDFLAGS} --get ${kind}
       OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
     separate_arguments(flags UNIX_COMMAND "${flags}")
+    # dpkg maps the folder it ran in, which need not be the tree's top; the
+    # project maps the tree itself (CMakeLists.txt).
+    list(FILTER flags EXCLUDE REGEX "^-f(file|debug|macro)-prefix-map=")
     if(kind STREQUAL "LDFLAGS")
       target_link_options(${target} PRIVATE ${flags})
     else()
