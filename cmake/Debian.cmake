@@ -64,5 +64,5 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${maintainer})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The first line is CPACK_PACKAGE_DESCRIPTION_SUMMARY.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "erosodes reads the daily values of a currency from Adat.txt in the working
-directory, writes every pair of neighbouring values it steps over, and
-reports how many days the first run of strict rises lasted.")
+directory, writes a line for each step from one pair of neighbouring values
+to the next, and reports how many days the first run of strict rises lasted.")

@@ -1,7 +1,7 @@
 # Included from CMakeLists.txt: what `cmake --install` installs, and the
 # packages CPack makes of it. Installed: the program, the users' README, the
-# licence and the manual page. The archives also hold the sample data; the
-# Debian package has its own build and files (Debian.cmake).
+# licence, the sample data and the manual page; the archives hold the same.
+# The Debian package has its own build and files (Debian.cmake).
 include(GNUInstallDirs)
 # Folders as packages want them, whatever the umask of the one who installs.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -36,9 +36,8 @@ install(FILES ${readme} ${licence} DESTINATION ${doc_dir} COMPONENT program)
 if(NOT WIN32)
   install(FILES ${PROJECT_SOURCE_DIR}/doc/erosodes.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
 endif()
-# The sample goes into the archives but not into a plain install. It is part of
-# the archives' one component, so that they list each folder once.
-install(FILES ${sample} DESTINATION ${doc_dir}/examples COMPONENT program EXCLUDE_FROM_ALL)
+# The sample, which the README says lies beside it.
+install(FILES ${sample} DESTINATION ${doc_dir}/examples COMPONENT program)
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)

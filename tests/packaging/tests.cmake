@@ -5,6 +5,9 @@
 add_test(NAME doc.manual_page_checks_clean
   COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/manual_page.sh ${PROJECT_SOURCE_DIR}/doc/erosodes.1)
 set_tests_properties(doc.manual_page_checks_clean PROPERTIES SKIP_RETURN_CODE 77)
+# A release changes the version in CMakeLists.txt, and the documents with it.
+add_test(NAME doc.versions_agree_with_the_project
+  COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/versions.sh ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR})
 # The source package from a checkout that lies under a folder named build.
 add_test(NAME packaging.source_package_holds_the_tracked_files
   COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/source_package.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/source_package)
