@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The archives list each entry once, and hold the program, its README, the
-# licence and the sample data in one folder, which has an entry of its own.
+# licence and the sample data in one folder, which has an entry of its own;
+# the README links no file beside it that the archive does not hold.
 # The .zip's README and licence are README.txt and LICENSE.txt, and its texts
 # are ASCII with CR LF line ends, which every Notepad shows as lines.
 #
@@ -37,6 +38,15 @@ for archive in "$@"; do
     fi
     for name in $texts examples/Adat.txt; do
         grep -q "/$name\$" <<<"$entries" || { echo "$archive has no $name"; failed=1; }
+    done
+    # A link in the README to a file beside it names a file the archive holds.
+    readme=${texts%% *}
+    case $archive in
+        *.zip) text=$(unzip -p "$archive" "$top/$readme") ;;
+        *) text=$(tar -xOzf "$archive" "$top/share/doc/erosodes/$readme") ;;
+    esac
+    for target in $(grep -o '](\([^)#:]*\))' <<<"$text" | sed 's/^](//; s/)$//'); do
+        grep -q "/$target\$" <<<"$entries" || { echo "$archive: $readme links $target, which it does not hold"; failed=1; }
     done
     grep -Eq "/erosodes(\.exe)?\$" <<<"$entries" || { echo "$archive has no program"; failed=1; }
 done

@@ -4,7 +4,8 @@
 # a copy of the tracked files is made a checkout of its own in a folder named
 # build, with an untracked file, a build tree and tracked names that CMake's
 # lists would split or join beside them. With a tracked file missing from the
-# work tree, or one named with a backslash, the package fails, naming them. And the package, unpacked inside
+# work tree, or one named with a backslash, the package fails, naming them;
+# from a checkout git refuses (run as root), it fails with git's reason. And the package, unpacked inside
 # another git work tree, packs its own files again with the same time.
 # Exits 77, counted as skipped, where the sources are no git checkout; fails
 # with git's reason where git refuses the checkout.
@@ -30,8 +31,8 @@ tracked() { git -C "$1" ls-files -z | tr '\0' '\n' | LC_ALL=C sort; }
 # The files a source package holds, beneath its top folder, the same way.
 packed() { tar --quoting-style=literal -tzf "$1" | grep -v '/$' | sed "s|^$top/||" | LC_ALL=C sort; }
 package() {
-    cmake -S "$1" -B "$1/build/default" -DBUILD_TESTING=OFF >/dev/null
-    cmake --build "$1/build/default" --target package_source >"$1.log" 2>&1
+    cmake -S "$1" -B "$1/build/default" -DBUILD_TESTING=OFF >"$1.log" 2>&1 &&
+        cmake --build "$1/build/default" --target package_source >>"$1.log" 2>&1
 }
 # expect_files PACKAGE LIST: the package holds the list's files and the time.
 expect_files() {
@@ -79,6 +80,20 @@ mv "$work/moved" "$checkout/doc/semi;colon.txt"
 git -C "$checkout" rm -q --cached "doc/back\\slash.txt"
 rm "$checkout/doc/back\\slash.txt"
 echo "with a tracked file missing, or one cpack cannot pack, there is no package, and the build names them"
+
+# A checkout another user owns, which git refuses to read for root (as a
+# mounted checkout is for CI): no package, and git's reason said.
+if [ "$(id -u)" = 0 ] && id nobody >/dev/null 2>&1; then
+    chown -R nobody "$checkout"
+    if package "$checkout"; then
+        echo "a package was made from a checkout git refuses"
+        exit 1
+    fi
+    chown -R 0 "$checkout"
+    { grep -q "git cannot list the files of" "$checkout.log" && grep -q "dubious ownership" "$checkout.log"; } ||
+        { echo "the failure does not give git's reason:"; cat "$checkout.log"; exit 1; }
+    echo "from a checkout git refuses there is no package, and the build gives git's reason"
+fi
 
 # Unpacked inside another git work tree, as under a home folder kept in git:
 # the unpacked tree's own files, and the time it carries.

@@ -1,10 +1,14 @@
 # Included from tests/CMakeLists.txt. The manual page: no warnings from groff,
-# and man renders it; and the source package's files. The other packages'
+# and man renders it; what an install holds; the documents' versions; and the
+# source package's files. The other packages'
 # checks need the packages made, so CI runs archives.sh and deb_package.sh
 # after the test run packs them.
 add_test(NAME doc.manual_page_checks_clean
   COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/manual_page.sh ${PROJECT_SOURCE_DIR}/doc/erosodes.1)
 set_tests_properties(doc.manual_page_checks_clean PROPERTIES SKIP_RETURN_CODE 77)
+# What the README says an install puts in place.
+add_test(NAME packaging.install_holds_the_program_its_documents_and_the_sample
+  COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/install.sh ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/install_check)
 # A release changes the version in CMakeLists.txt, and the documents with it.
 add_test(NAME doc.versions_agree_with_the_project
   COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/versions.sh ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR})
