@@ -59,7 +59,8 @@ private:
     friend class NulEndedBuffer;
     explicit NulEnded(std::string_view t) : text(t) {}
 
-    [[nodiscard]] bool Intact() const { return text.data()[text.size()] == '\0'; }
+    // The byte just past the view, which the view's own [] does not reach.
+    [[nodiscard]] bool Intact() const { return *(text.data() + text.size()) == '\0'; }
 
     std::string_view text;
 };
