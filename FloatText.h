@@ -30,6 +30,7 @@ std::ios_base::iostate Scan(std::streambuf& in, float& df);
 // builds check at each use that the NUL still stands.
 class NulEnded {
 public:
+    // Implicit, as a string is such bytes.
     NulEnded(const std::string& s) : text(s) {}
     // A temporary's bytes would be gone before they are read.
     NulEnded(std::string&&) = delete;

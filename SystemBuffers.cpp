@@ -116,14 +116,15 @@ bool FileBuffer::Open(const std::string& name)
     }
     // A mark may come a byte at a time, through a pipe; wait for more only while
     // it can still be one.
-    while (n > 0 && MayBecomeAMark({buf.Room(), n})) {
+    const char* const room = buf.Room();
+    while (n > 0 && MayBecomeAMark({room, n})) {
         const std::size_t more = ReadSome(n);
         if (more == 0) {
             break;
         }
         n += more;
     }
-    const std::string_view head(buf.Room(), n);
+    const std::string_view head(room, n);
     std::size_t start = 0;
     if (head.starts_with(utf8Mark)) {
         start = utf8Mark.size();
