@@ -76,7 +76,6 @@ if(CPACK_INSTALLED_DIRECTORIES)
   # What is packed is copied to a stage first, which cpack packs whole.
   set(CPACK_IGNORE_FILES "")
   list(GET CPACK_INSTALLED_DIRECTORIES 0 source)
-  list(GET CPACK_BUILD_SOURCE_DIRS 1 binary)
   get_filename_component(stage ${CPACK_SOURCE_OUTPUT_CONFIG_FILE} DIRECTORY)
   set(stage ${stage}/_CPack_Packages/source_stage)
   file(REMOVE_RECURSE ${stage})
@@ -131,6 +130,7 @@ if(CPACK_INSTALLED_DIRECTORIES)
     # A copy of the tree, so that cpack ignores nothing of the copy. The
     # patterns match whole paths, so each starts at its folder. The tree's
     # own SOURCE_DATE_EPOCH gives way to the one written above.
+    list(GET CPACK_BUILD_SOURCE_DIRS 1 binary)
     set(skip)
     foreach(path ${source}/build ${source}/.git ${binary} ${source}/SOURCE_DATE_EPOCH)
       string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" path "${path}")

@@ -5,10 +5,11 @@
 # build, with an untracked file, a build tree and tracked names that CMake's
 # lists would split or join beside them. With a tracked file missing from the
 # work tree, or one named with a backslash, the package fails, naming them;
-# from a checkout git refuses (run as root), it fails with git's reason. And the package, unpacked inside
-# another git work tree, packs its own files again with the same time.
-# Exits 77, counted as skipped, where the sources are no git checkout; fails
-# with git's reason where git refuses the checkout.
+# from a checkout git refuses (tried when run as root), it fails with git's
+# reason. And the package, unpacked inside another git work tree, packs its
+# own files again with the same time. Exits 77, counted as skipped, where the
+# sources are no git checkout; fails with git's reason where git refuses the
+# sources themselves.
 #
 #   source_package.sh SOURCE_DIR WORK_DIR
 set -eu
