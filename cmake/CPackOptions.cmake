@@ -11,12 +11,13 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 endif()
 
-# Every package carries one time, the commit's (SourceDateEpoch.cmake),
-# unless SOURCE_DATE_EPOCH is set for cpack itself: the generators and
-# RepackArchives.cmake take it from the environment.
-if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(ENV{SOURCE_DATE_EPOCH} ${CPACK_EROSODES_SOURCE_DATE_EPOCH})
-endif()
+# Every package carries one time, the commit's, read here as each package is
+# made; the generators and the scripts they run (StagePackage.cmake,
+# RepackArchives.cmake) take it from the environment.
+include(${CPACK_EROSODES_SOURCE_DIR}/cmake/SourceDateEpoch.cmake)
+erosodes_source_date_epoch(${CPACK_EROSODES_SOURCE_DIR} time from)
+set(ENV{SOURCE_DATE_EPOCH} ${time})
+message(STATUS "Packages carry the time ${time}, from ${from}")
 
 # Git's name for a file, as ls-files writes it, back to the file's: a name
 # with a quote, a backslash or a control character comes in C's quotes.
@@ -69,24 +70,35 @@ endfunction()
 # The source package (package_source). Where the source folder is the top
 # of a git checkout of its own: the files git tracks, as they stand, every
 # one of them or no package. Elsewhere, as in an unpacked source package,
-# even inside another checkout: the tree but its build folders. Either way
-# with the file SOURCE_DATE_EPOCH, which a build of the unpacked package
-# takes its time from.
+# even inside another checkout: the tree but its build trees. Either way
+# with the file SOURCE_DATE_EPOCH holding the time, which a build of the
+# unpacked package takes.
 if(CPACK_INSTALLED_DIRECTORIES)
   # What is packed is copied to a stage first, which cpack packs whole.
   set(CPACK_IGNORE_FILES "")
-  list(GET CPACK_INSTALLED_DIRECTORIES 0 source)
+  set(source ${CPACK_EROSODES_SOURCE_DIR})
   get_filename_component(stage ${CPACK_SOURCE_OUTPUT_CONFIG_FILE} DIRECTORY)
   set(stage ${stage}/_CPack_Packages/source_stage)
   file(REMOVE_RECURSE ${stage})
-  file(MAKE_DIRECTORY ${stage}/time)
-  file(WRITE ${stage}/time/SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}\n")
-  if(EXISTS ${source}/.git)
-    find_program(git git)
-    if(NOT git)
+  file(MAKE_DIRECTORY ${stage})
+  # libarchive, in cpack, names files in the locale's character set.
+  set(utf8 FALSE)
+  foreach(variable LC_ALL LC_CTYPE LANG)
+    if(NOT "$ENV{${variable}}" STREQUAL "")
+      string(TOLOWER "$ENV{${variable}}" locale)
+      if(locale MATCHES "utf-?8")
+        set(utf8 TRUE)
+      endif()
+      break()
+    endif()
+  endforeach()
+  erosodes_is_checkout(${source} checkout)
+  if(checkout)
+    find_program(EROSODES_GIT git)
+    if(NOT EROSODES_GIT)
       message(FATAL_ERROR "${source} is a git checkout, and git is needed to list its files")
     endif()
-    execute_process(COMMAND ${git} -c core.quotePath=false ls-files -s
+    execute_process(COMMAND ${EROSODES_GIT} -c core.quotePath=false ls-files -s
       WORKING_DIRECTORY ${source} OUTPUT_VARIABLE tracked ERROR_VARIABLE why RESULT_VARIABLE failed)
     if(NOT failed EQUAL 0)
       message(FATAL_ERROR "git cannot list the files of ${source}: ${why}")
@@ -106,11 +118,13 @@ if(CPACK_INSTALLED_DIRECTORIES)
       string(SUBSTRING "${line}" ${tab} -1 name)
       git_unquote("${name}" name)
       set(from "${source}/${name}")
-      set(to "${stage}/tracked/${name}")
+      set(to "${stage}/tree/${name}")
       if(NOT mode MATCHES "^1006[0-7][0-7]$|^100755$")
         string(APPEND missing "\n  ${name} (not a plain file: git mode ${mode})")
       elseif(name MATCHES "\\\\")
         string(APPEND missing "\n  ${name} (cpack takes a backslash for a folder's end)")
+      elseif(NOT utf8 AND name MATCHES "[^\t -~]")
+        string(APPEND missing "\n  ${name} (a name past ASCII, which cpack packs only under a UTF-8 locale, as with LC_ALL=C.UTF-8)")
       elseif(IS_DIRECTORY "${from}" OR NOT EXISTS "${from}")
         string(APPEND missing "\n  ${name}")
       else()
@@ -119,24 +133,38 @@ if(CPACK_INSTALLED_DIRECTORIES)
         file(COPY_FILE "${from}" "${to}" RESULT copied)
         if(NOT copied EQUAL 0)
           string(APPEND missing "\n  ${name} (${copied})")
+        elseif(mode STREQUAL "100755")
+          # Programs as git has them, whatever the work tree's modes say.
+          file(CHMOD "${to}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+        else()
+          file(CHMOD "${to}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE)
         endif()
       endif()
     endwhile()
     if(NOT missing STREQUAL "")
       message(FATAL_ERROR "These tracked files of ${source} cannot be packed:${missing}")
     endif()
-    set(CPACK_INSTALLED_DIRECTORIES ${stage}/tracked / ${stage}/time /)
   else()
-    # A copy of the tree, so that cpack ignores nothing of the copy. The
-    # patterns match whole paths, so each starts at its folder. The tree's
-    # own SOURCE_DATE_EPOCH gives way to the one written above.
+    # A copy of the tree, so that cpack ignores nothing of the copy, less
+    # git's folder and every build tree: build/, the one packing, and any
+    # folder that holds a CMakeCache.txt. The patterns match whole paths, so
+    # each starts at its folder.
     list(GET CPACK_BUILD_SOURCE_DIRS 1 binary)
+    file(GLOB_RECURSE caches LIST_DIRECTORIES false ${source}/*/CMakeCache.txt)
+    set(trees ${source}/build ${source}/.git ${binary})
+    foreach(cache IN LISTS caches)
+      get_filename_component(tree ${cache} DIRECTORY)
+      list(APPEND trees ${tree})
+    endforeach()
     set(skip)
-    foreach(path ${source}/build ${source}/.git ${binary} ${source}/SOURCE_DATE_EPOCH)
+    foreach(path IN LISTS trees)
       string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" path "${path}")
       list(APPEND skip REGEX "^${path}(/|$)" EXCLUDE)
     endforeach()
     file(COPY ${source}/ DESTINATION ${stage}/tree ${skip})
-    set(CPACK_INSTALLED_DIRECTORIES ${stage}/tree / ${stage}/time /)
   endif()
+  # The tree's own SOURCE_DATE_EPOCH (tracked, for `git archive`) gives way
+  # to the time itself.
+  file(WRITE ${stage}/tree/SOURCE_DATE_EPOCH "${time}\n")
+  set(CPACK_INSTALLED_DIRECTORIES ${stage}/tree /)
 endif()

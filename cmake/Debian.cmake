@@ -43,6 +43,7 @@ License: Expat
 # Debian's own packages carry no compiler's identification; strip leaves it.
 add_custom_command(TARGET erosodes_shared POST_BUILD
   COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:erosodes_shared>)
+install_folders(deb bin share/man/man1 share/doc/erosodes/examples EXCLUDE_FROM_ALL)
 install(TARGETS erosodes_shared RUNTIME DESTINATION bin COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${deb_dir}/erosodes.1.gz DESTINATION share/man/man1 COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${deb_dir}/README.md.gz ${deb_dir}/changelog.gz ${deb_dir}/copyright
@@ -56,9 +57,10 @@ set(CPACK_DEBIAN_PACKAGE_NAME erosodes)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The maintainer is named once, in the changelog's last line, as Debian's own
-# tools read it.
-file(STRINGS doc/changelog trailer REGEX "^ -- ")
+# The maintainer is named once, in the trailer line of the changelog's
+# newest entry, the first in the file, as Debian's own tools read it.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/doc/changelog)
+file(STRINGS doc/changelog trailer REGEX "^ -- " LIMIT_COUNT 1)
 string(REGEX REPLACE "^ -- (.*>)  .*$" "\\1" maintainer "${trailer}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${maintainer})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

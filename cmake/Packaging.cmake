@@ -3,9 +3,21 @@
 # licence, the sample data and the manual page; the archives hold the same.
 # The Debian package has its own build and files (Debian.cmake).
 include(GNUInstallDirs)
-# Folders as packages want them, whatever the umask of the one who installs.
+# Folders as packages want them, rwxr-xr-x, whatever the umask of the one
+# who installs: cmake makes them with that mode, which the umask then masks,
+# so a component first makes the folders it needs that are missing, each
+# given its mode at once. Folders that are there already are left as they are.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# install_folders(COMPONENT FOLDER... [EXCLUDE_FROM_ALL]), each FOLDER under
+# the prefix.
+function(install_folders component)
+  set(folders ${ARGN})
+  list(REMOVE_ITEM folders EXCLUDE_FROM_ALL)
+  install(CODE "set(erosodes_folders \"${folders}\")
+    include(\"${PROJECT_SOURCE_DIR}/cmake/InstallFolders.cmake\")"
+    COMPONENT ${component} ${ARGN})
+endfunction()
 if(WIN32)
   set(bin_dir .)
   set(doc_dir .)
@@ -31,6 +43,11 @@ else()
   set(licence ${PROJECT_SOURCE_DIR}/LICENSE)
   set(sample ${PROJECT_SOURCE_DIR}/examples/Adat.txt)
 endif()
+set(folders ${bin_dir} ${doc_dir}/examples)
+if(NOT WIN32)
+  list(APPEND folders ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+install_folders(program ${folders})
 install(TARGETS erosodes RUNTIME DESTINATION ${bin_dir} COMPONENT program)
 install(FILES ${readme} ${licence} DESTINATION ${doc_dir} COMPONENT program)
 if(NOT WIN32)
@@ -57,7 +74,10 @@ set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/StagePackage.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/RepackArchives.cmake)
+# Where CPackOptions.cmake reads the packages' time and the source package's files.
+set(CPACK_EROSODES_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 # The source package (package_source) holds the sources, not the build trees,
 # their wine prefixes or git's history: CPackOptions.cmake chooses the files.
 set(CPACK_SOURCE_GENERATOR TGZ)

@@ -1,13 +1,13 @@
 # Run by cpack after it makes a package (CPACK_POST_BUILD_SCRIPTS), so that
 # the same files give the same bytes whoever packs them, wherever and
-# whenever. Each .tar.gz and .zip is packed again, which also gives it an
-# entry for its one folder, as tools that unpack archives expect: entries in
-# name order, owned by root, each stamped SOURCE_DATE_EPOCH (CPackOptions.cmake
-# sets it), folders and programs rwxr-xr-x and the rest rw-r--r--, whatever
-# the umask; a ZIP's times, which are local, in UTC; gzip's header without a
-# name or a time. GNU tar and zip do this; where they are missing (as on
-# Windows), cmake's own tar packs, in the file system's order. The .deb needs
-# only its members' modes (below).
+# whenever. Each .tar.gz and .zip is packed again from the files cpack
+# staged (StagePackage.cmake set their modes and times), which also gives it
+# an entry for its one folder, as tools that unpack archives expect: entries
+# in name order, owned by root; a ZIP's times, which are local, in UTC;
+# gzip's header without a name or a time. GNU tar and zip do this; where
+# they are missing (as on Windows), cmake's own tar packs, in the file
+# system's order. The new archive replaces cpack's only once it is whole.
+# The .deb needs only its members' modes (below).
 find_program(GNU_TAR NAMES gtar tar)
 find_program(ZIP zip)
 if(GNU_TAR)
@@ -20,7 +20,6 @@ find_program(GZIP gzip)
 if(NOT GZIP)
   set(GNU_TAR "")
 endif()
-set(time $ENV{SOURCE_DATE_EPOCH})
 
 # cpack gives a .deb's three members the umask's modes: each becomes
 # rw-r--r--, as dpkg-deb writes them, in its 60-byte ar header, where the
@@ -53,34 +52,38 @@ foreach(archive IN LISTS CPACK_PACKAGE_FILES)
   else()
     continue()
   endif()
+  # The staged folder of that name: the stage itself (the source package)
+  # or a component's folder in it.
   get_filename_component(top ${archive} NAME)
   string(REGEX REPLACE "\\.(tar\\.gz|zip)$" "" top ${top})
-  set(work ${CPACK_TOPLEVEL_DIRECTORY}/top_folder)
-  file(REMOVE_RECURSE ${work})
-  file(MAKE_DIRECTORY ${work})
-  execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${archive} WORKING_DIRECTORY ${work} COMMAND_ERROR_IS_FATAL ANY)
-  file(REMOVE ${archive})
-  if(NOT tool)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${archive} --format=${format} ${top}
-      WORKING_DIRECTORY ${work} COMMAND_ERROR_IS_FATAL ANY)
+  get_filename_component(stage_name ${CPACK_TEMPORARY_DIRECTORY} NAME)
+  if(stage_name STREQUAL top)
+    get_filename_component(work ${CPACK_TEMPORARY_DIRECTORY} DIRECTORY)
   else()
-    # Both tools take each file's own mode and time: set them first.
-    execute_process(COMMAND chmod -R u=rwX,go=rX ${top} WORKING_DIRECTORY ${work} COMMAND_ERROR_IS_FATAL ANY)
-    execute_process(COMMAND find ${top} -exec touch -h -d @${time} {} +
-      WORKING_DIRECTORY ${work} COMMAND_ERROR_IS_FATAL ANY)
-    if(format STREQUAL "gnutar")
-      execute_process(
-        COMMAND ${GNU_TAR} --create --format=gnu --sort=name --owner=0 --group=0 --numeric-owner ${top}
-        COMMAND ${GZIP} -9n
-        WORKING_DIRECTORY ${work} OUTPUT_FILE ${archive} COMMAND_ERROR_IS_FATAL ANY)
-    else()
-      # zip takes the names in the order it is given them.
-      execute_process(
-        COMMAND find ${top}
-        COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C sort
-        COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${ZIP} --quiet -X --names-stdin ${archive}
-        WORKING_DIRECTORY ${work} COMMAND_ERROR_IS_FATAL ANY)
+    file(GLOB work LIST_DIRECTORIES true ${CPACK_TEMPORARY_DIRECTORY}/*/${top})
+    list(LENGTH work found)
+    if(NOT found EQUAL 1)
+      message(FATAL_ERROR "cpack staged no one folder ${top} for ${archive} in ${CPACK_TEMPORARY_DIRECTORY}")
     endif()
+    get_filename_component(work ${work} DIRECTORY)
   endif()
-  file(REMOVE_RECURSE ${work})
+  set(part ${archive}.part)
+  file(REMOVE ${part})
+  if(NOT tool)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${part} --format=${format} ${top}
+      WORKING_DIRECTORY ${work} COMMAND_ERROR_IS_FATAL ANY)
+  elseif(format STREQUAL "gnutar")
+    execute_process(
+      COMMAND ${GNU_TAR} --create --format=gnu --sort=name --owner=0 --group=0 --numeric-owner ${top}
+      COMMAND ${GZIP} -9n
+      WORKING_DIRECTORY ${work} OUTPUT_FILE ${part} COMMAND_ERROR_IS_FATAL ANY)
+  else()
+    # zip takes the names in the order it is given them.
+    execute_process(
+      COMMAND find ${top}
+      COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C sort
+      COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${ZIP} --quiet -X --names-stdin ${part}
+      WORKING_DIRECTORY ${work} COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+  file(RENAME ${part} ${archive})
 endforeach()

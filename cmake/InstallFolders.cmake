@@ -1,0 +1,15 @@
+# Run by `cmake --install` and cpack before a component's files are
+# installed (install_folders in Packaging.cmake): makes each folder of
+# erosodes_folders under the prefix, and those above it, that are missing,
+# each rwxr-xr-x at once, so that the umask does not choose their modes.
+foreach(folder IN LISTS erosodes_folders)
+  set(path "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+  string(REPLACE "/" ";" steps "${folder}")
+  foreach(step IN LISTS steps)
+    string(APPEND path "/${step}")
+    if(NOT EXISTS "${path}")
+      file(MAKE_DIRECTORY "${path}")
+      file(CHMOD "${path}" DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+    endif()
+  endforeach()
+endforeach()
