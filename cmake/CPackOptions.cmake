@@ -11,12 +11,42 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 endif()
 
+# libarchive, in cpack, names files in the locale's character set; the
+# Debian generator reads the staged files by their full paths.
+set(utf8 FALSE)
+foreach(variable LC_ALL LC_CTYPE LANG)
+  if(NOT "$ENV{${variable}}" STREQUAL "")
+    string(TOLOWER "$ENV{${variable}}" locale)
+    if(locale MATCHES "utf-?8")
+      set(utf8 TRUE)
+    endif()
+    break()
+  endif()
+endforeach()
+if(CPACK_PACKAGE_DIRECTORY)
+  set(packing_in ${CPACK_PACKAGE_DIRECTORY})
+else()
+  get_filename_component(packing_in ${CPACK_OUTPUT_CONFIG_FILE} DIRECTORY)
+endif()
+if(CPACK_GENERATOR STREQUAL "DEB" AND NOT utf8 AND packing_in MATCHES "[^\t -~]")
+  message(FATAL_ERROR "cpack makes the Debian package in ${packing_in}, a path past ASCII, "
+    "which it can read only under a UTF-8 locale: run it with LC_ALL=C.UTF-8, or build in another folder")
+endif()
+
 # Every package carries one time, the commit's, read here as each package is
 # made; the generators and the scripts they run (StagePackage.cmake,
 # RepackArchives.cmake) take it from the environment.
 include(${CPACK_EROSODES_SOURCE_DIR}/cmake/SourceDateEpoch.cmake)
-erosodes_source_date_epoch(${CPACK_EROSODES_SOURCE_DIR} time from)
-set(ENV{SOURCE_DATE_EPOCH} ${time})
+# cpack reads this file again for each of its generators, with the
+# environment it set here the first time.
+if(DEFINED ENV{EROSODES_TIME_FROM})
+  set(time $ENV{SOURCE_DATE_EPOCH})
+  set(from $ENV{EROSODES_TIME_FROM})
+else()
+  erosodes_source_date_epoch(${CPACK_EROSODES_SOURCE_DIR} time from)
+  set(ENV{SOURCE_DATE_EPOCH} ${time})
+  set(ENV{EROSODES_TIME_FROM} ${from})
+endif()
 message(STATUS "Packages carry the time ${time}, from ${from}")
 
 # Git's name for a file, as ls-files writes it, back to the file's: a name
@@ -81,17 +111,6 @@ if(CPACK_INSTALLED_DIRECTORIES)
   set(stage ${stage}/_CPack_Packages/source_stage)
   file(REMOVE_RECURSE ${stage})
   file(MAKE_DIRECTORY ${stage})
-  # libarchive, in cpack, names files in the locale's character set.
-  set(utf8 FALSE)
-  foreach(variable LC_ALL LC_CTYPE LANG)
-    if(NOT "$ENV{${variable}}" STREQUAL "")
-      string(TOLOWER "$ENV{${variable}}" locale)
-      if(locale MATCHES "utf-?8")
-        set(utf8 TRUE)
-      endif()
-      break()
-    endif()
-  endforeach()
   erosodes_is_checkout(${source} checkout)
   if(checkout)
     find_program(EROSODES_GIT git)

@@ -76,6 +76,8 @@ set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/StagePackage.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/RepackArchives.cmake)
+# The version, for the scripts that check the packages by name.
+file(WRITE ${PROJECT_BINARY_DIR}/erosodes-version "${PROJECT_VERSION}\n")
 # Where CPackOptions.cmake reads the packages' time and the source package's files.
 set(CPACK_EROSODES_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 # The source package (package_source) holds the sources, not the build trees,

@@ -15,7 +15,13 @@ shift
 # The first read takes the opening numbers; the next value lies past it.
 { printf '5 4'; printf '%*s' 100000 ''; printf '3 2 1\n'; } >Adat.txt
 
-LD_PRELOAD=$shim "$@" >out 2>err
+# LD_PRELOAD is a list split at spaces and colons: the library goes in
+# through a path with neither, wherever the build tree lies.
+cp "$shim" fail_reads.so || exit 2
+case $PWD in
+    *[\ :]*) echo "the working folder $PWD holds a space or a colon, which LD_PRELOAD cannot take"; exit 2 ;;
+esac
+LD_PRELOAD=$PWD/fail_reads.so "$@" >out 2>err
 status=$?
 
 failed=0
