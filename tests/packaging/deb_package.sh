@@ -31,9 +31,10 @@ expect Package erosodes
 expect Version "$version"
 expect Architecture "$(dpkg --print-architecture)"
 expect Section utils
-# The changelog's last line names the maintainer.
+# The trailer line of the changelog's newest entry, its first, names the
+# maintainer.
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-expect Maintainer "$(sed -n 's/^ -- \(.*>\)  .*$/\1/p' "$source_dir/doc/changelog")"
+expect Maintainer "$(sed -n '0,/^ -- /s/^ -- \(.*>\)  .*$/\1/p' "$source_dir/doc/changelog")"
 grep -q 'libc6' <<<"$(field Depends)" || { echo "Depends names no libc6: $(field Depends)"; failed=1; }
 
 work=$(mktemp -d) || exit 2

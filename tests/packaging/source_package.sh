@@ -14,9 +14,9 @@
 # as skipped, where the sources are no git checkout; fails with git's reason
 # where git refuses the sources themselves.
 #
-#   source_package.sh SOURCE_DIR WORK_DIR
+#   source_package.sh SOURCE_DIR WORK_DIR VERSION
 set -eu
-[ $# = 2 ] || { echo "usage: source_package.sh SOURCE_DIR WORK_DIR" >&2; exit 2; }
+[ $# = 3 ] || { echo "usage: source_package.sh SOURCE_DIR WORK_DIR VERSION" >&2; exit 2; }
 source=$1
 work=$(realpath -m "$2")
 unset SOURCE_DATE_EPOCH
@@ -28,8 +28,7 @@ if ! git -C "$source" ls-files -z >/dev/null 2>"$work.git-error"; then
     exit 1
 fi
 rm -f "$work.git-error"
-version=$(sed -n 's/^project(erosodes VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
-top=erosodes-$version-Source
+top=erosodes-$3-Source
 
 # Every name the tree's git tracks, one a line, in byte order.
 tracked() { git -C "$1" ls-files -z | tr '\0' '\n' | LC_ALL=C sort; }

@@ -14,5 +14,9 @@ add_test(NAME doc.versions_agree_with_the_project
   COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/versions.sh ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR})
 # The source package from a checkout that lies under a folder named build.
 add_test(NAME packaging.source_package_holds_the_tracked_files
-  COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/source_package.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/source_package)
+  COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/source_package.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/source_package ${PROJECT_VERSION})
 set_tests_properties(packaging.source_package_holds_the_tracked_files PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+# The guide's release steps, rehearsed on a copy: a package lintian accepts.
+add_test(NAME packaging.a_rehearsed_release_gives_a_package_lintian_accepts
+  COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/release.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/release)
+set_tests_properties(packaging.a_rehearsed_release_gives_a_package_lintian_accepts PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)

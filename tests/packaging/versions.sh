@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The version in the documents is the project's (CMakeLists.txt): the
 # changelog's latest entry, the manual page's title line, and every package
-# name the README and the developers' guide give.
+# name the README and the developers' guide give. The dates agree too: each
+# changelog entry is no older than the one below it, with a higher version,
+# and the manual page's date is no older than the latest entry's.
 #
 #   versions.sh VERSION SOURCE_DIR
 set -u
@@ -25,5 +27,32 @@ expect "doc/erosodes.1's title line" "$(sed -n 's/^\.TH .* "erosodes \([^"]*\)".
 for doc in README.md doc/DEVELOPING.md; do
     expect "$doc's package names" "$(grep -o 'erosodes[-_][0-9][0-9.]*[0-9]' "$source/$doc" | sed 's/^erosodes[-_]//')"
 done
-[ $failed = 0 ] && echo "the changelog, the manual page, the README and the guide all give $version"
+
+# Each entry's version and date, newest first.
+entries=$(paste -d' ' <(sed -n 's/^erosodes (\([^)]*\)).*/\1/p' "$source/doc/changelog") \
+    <(sed -n 's/^ -- .*>  \(.*\)$/\1/p' "$source/doc/changelog"))
+newer_version='' newer_time='' newest_time=''
+while read -r entry_version entry_date; do
+    entry_time=$(date -d "$entry_date" +%s 2>/dev/null) ||
+        { echo "doc/changelog: the entry $entry_version has no date date(1) reads: '$entry_date'"; failed=1; continue; }
+    [ -n "$newest_time" ] || newest_time=$entry_time
+    if [ -n "$newer_version" ]; then
+        [ "$entry_time" -le "$newer_time" ] ||
+            { echo "doc/changelog: the entry $newer_version is older than the entry $entry_version below it"; failed=1; }
+        if command -v dpkg >/dev/null && ! dpkg --compare-versions "$entry_version" lt "$newer_version"; then
+            echo "doc/changelog: the entry $newer_version is no higher than the entry $entry_version below it"
+            failed=1
+        fi
+    fi
+    newer_version=$entry_version newer_time=$entry_time
+done <<<"$entries"
+page_date=$(sed -n 's/^\.TH [^ ]* [^ ]* \([0-9-]*\) .*/\1/p' "$source/doc/erosodes.1")
+if ! page_time=$(date -u -d "$page_date" +%s 2>/dev/null) || [ -z "$page_date" ]; then
+    echo "doc/erosodes.1's title line gives no date: '$page_date'"
+    failed=1
+elif [ -n "$newest_time" ] && [ "$page_time" -lt $((newest_time - newest_time % 86400)) ]; then
+    echo "doc/erosodes.1's date, $page_date, is older than the changelog's latest entry"
+    failed=1
+fi
+[ $failed = 0 ] && echo "the changelog, the manual page, the README and the guide all give $version, and their dates agree"
 exit $failed
