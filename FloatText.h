@@ -3,6 +3,7 @@
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <functional>
 #include <ios>
 #include <streambuf>
 #include <string>
@@ -66,8 +67,38 @@ private:
     std::string_view text;
 };
 
+// Bytes being written, as NulEndedBuffer's Room hands them out: debug
+// builds check that each place written or read lies within them.
+class RoomBytes {
+public:
+    RoomBytes(char* p, std::size_t n) : bytes(p), count(n) {}
+
+    char& operator[](std::size_t i) const
+    {
+        assert(i < count);
+        return bytes[i];
+    }
+    // Those from i on, for a read to fill.
+    [[nodiscard]] char* From(std::size_t i) const
+    {
+        assert(i <= count);
+        return bytes + i;
+    }
+    // The first n, as they stand.
+    [[nodiscard]] std::string_view First(std::size_t n) const
+    {
+        assert(n <= count);
+        return {bytes, n};
+    }
+
+private:
+    char* bytes;
+    std::size_t count;
+};
+
 // Room for N bytes, with a NUL kept after those it holds. The room is
-// written only between Room and Hold, while it holds nothing.
+// written only between Room and Hold, while it holds nothing, and no view
+// is made of it then.
 template <std::size_t N>
 class NulEndedBuffer {
 public:
@@ -85,10 +116,10 @@ public:
 
     // The room, N bytes, to write what is held next. Until Hold it holds
     // nothing, and what was made of it before is stale.
-    [[nodiscard]] char* Room()
+    [[nodiscard]] RoomBytes Room()
     {
         end = nullptr;
-        return bytes.data();
+        return {bytes.data(), N};
     }
     // Holds the first n bytes and puts the NUL after them. Returns where they
     // start, for a stream buffer's get area, which is read, not written.
@@ -100,11 +131,16 @@ public:
         return bytes.data();
     }
     [[nodiscard]] NulEnded Held() const { return From(bytes.data()); }
-    // Those of them from p on.
+    // Those of them from p on: none when p lies past them, as Drop gives,
+    // and none of the room while it is being written.
     [[nodiscard]] NulEnded From(const char* p) const
     {
         assert(end != nullptr && bytes.data() <= p && p <= end);
-        return NulEnded(std::string_view(p, static_cast<std::size_t>(end - p)));
+        if (end == nullptr) [[unlikely]] {
+            return NulEnded(std::string_view(""));
+        }
+        const char* const start = std::less<>()(end, p) ? end : p;
+        return NulEnded(std::string_view(start, static_cast<std::size_t>(end - start)));
     }
 
 private:

@@ -116,15 +116,15 @@ bool FileBuffer::Open(const std::string& name)
     }
     // A mark may come a byte at a time, through a pipe; wait for more only while
     // it can still be one.
-    const char* const room = buf.Room();
-    while (n > 0 && MayBecomeAMark({room, n})) {
+    const RoomBytes room = buf.Room();
+    while (n > 0 && MayBecomeAMark(room.First(n))) {
         const std::size_t more = ReadSome(n);
         if (more == 0) {
             break;
         }
         n += more;
     }
-    const std::string_view head(room, n);
+    const std::string_view head = room.First(n);
     std::size_t start = 0;
     if (head.starts_with(utf8Mark)) {
         start = utf8Mark.size();
@@ -160,7 +160,7 @@ FileBuffer::int_type FileBuffer::underflow()
         n = ReadSome(0);
     } else {
         // A unit needs two bytes: read until there is one, or the end.
-        char* const room = buf.Room();
+        const RoomBytes room = buf.Room();
         while (n == 0) {
             std::size_t from = 0;
             if (halfPending) {
@@ -197,7 +197,7 @@ void FileBuffer::Hold(std::size_t from, std::size_t to)
 std::size_t FileBuffer::ReadSome(std::size_t from)
 {
     for (;;) {
-        const long got = SystemRead(fd, buf.Room() + from, readSize - from);
+        const long got = SystemRead(fd, buf.Room().From(from), readSize - from);
         if (got >= 0) {
             return static_cast<std::size_t>(got);
         }
@@ -213,7 +213,7 @@ std::size_t FileBuffer::ReadSome(std::size_t from)
 // odd byte at the end waits for the next read. Returns the bytes made.
 std::size_t FileBuffer::Decode(std::size_t from, std::size_t to)
 {
-    char* const room = buf.Room();
+    const RoomBytes room = buf.Room();
     const bool little = encoding == Encoding::utf16le;
     const std::size_t units = (to - from) / 2;
     halfPending = (to - from) % 2 != 0;

@@ -121,7 +121,7 @@ TEST(ScanPlainReads, NoFurtherThanTheBytesHeld)
 {
     NulEndedBuffer<16> b;
     const std::string_view longer = "123456 ";
-    std::copy(longer.begin(), longer.end(), b.Room());
+    std::copy(longer.begin(), longer.end(), b.Room().From(0));
     float got = 42.5F;
     b.Hold(longer.size());
     EXPECT_EQ(ScanPlain(b.Held(), got), 6U);
@@ -154,17 +154,31 @@ TEST(NulEndedDrop, PastTheEndLeavesNothing)
     }
 }
 
-#ifndef NDEBUG
+#ifdef NDEBUG
+// Where a debug build would stop, a release build views nothing of the
+// room while it is being written.
+TEST(NulEndedBufferHeld, WhileTheRoomIsWrittenIsNothingInARelease)
+{
+    NulEndedBuffer<16> b;
+    std::copy_n("12 ", 3, b.Room().From(0));
+    b.Hold(3);
+    (void)b.Room();
+    float got = 42.5F;
+    EXPECT_EQ(b.Held().size(), 0U);
+    EXPECT_EQ(ScanPlain(b.Held(), got), 0U);
+    EXPECT_EQ(got, 42.5F);
+}
+#else
 // What a caller can get wrong stops debug builds at once: bytes read after
 // the NUL that ended them was written over, or while the room is being
 // written.
 TEST(NulEndedDeathTest, StopsAtAUseAfterItsNulWasWrittenOver)
 {
     NulEndedBuffer<16> b;
-    std::copy_n("12", 2, b.Room());
+    std::copy_n("12", 2, b.Room().From(0));
     b.Hold(2);
     const NulEnded stale = b.Held();
-    std::copy_n("3456 ", 5, b.Room());
+    std::copy_n("3456 ", 5, b.Room().From(0));
     float got = 0;
     EXPECT_DEATH((void)ScanPlain(stale, got), "Intact");
     b.Hold(5);
@@ -181,6 +195,16 @@ TEST(NulEndedDeathTest, StopsAtWhatIsHeldWhileTheRoomIsWritten)
     b.Hold(0);
     (void)b.Room();
     EXPECT_DEATH((void)b.Held(), "end != nullptr");
+}
+
+TEST(NulEndedDeathTest, StopsAtAWriteOrAReadPastTheRoom)
+{
+    NulEndedBuffer<16> b;
+    const RoomBytes room = b.Room();
+    room[15] = '1';
+    EXPECT_DEATH(room[16] = '1', "i < count");
+    EXPECT_DEATH((void)room.From(17), "i <= count");
+    EXPECT_DEATH((void)room.First(17), "n <= count");
 }
 #endif
 

@@ -387,8 +387,8 @@ private:
         if (text.size() + 1 > held.room) {
             return;
         }
-        char* const room = held.Room();
-        std::copy(text.begin(), text.end(), room);
+        const RoomBytes room = held.Room();
+        std::copy(text.begin(), text.end(), room.From(0));
         room[text.size()] = '\n';
         held.Hold(text.size() + 1);
         float g = 42.5F;
