@@ -100,7 +100,8 @@ private:
 };
 
 // std::cout through an OutputBuffer for as long as this lives; the library's
-// own buffer is put back when it ends, however the scope is left.
+// own buffer is put back when it ends: when the scope is left by a return
+// or by an exception that is caught beyond it.
 class StandardOutput {
 public:
     StandardOutput();

@@ -41,8 +41,9 @@ int main()
     // Standard output goes through the program's own buffer: one write a
     // line, each line out as soon as it is written, on every C++ library. A
     // module that ends the process does so inside main, whose frame, and the
-    // buffer with it, outlives the library's flush at exit; when main returns
-    // or throws, the library's buffer is put back first.
+    // buffer with it, outlives the library's flush at exit; when main returns,
+    // the library's buffer is put back first. (An exception that nothing
+    // catches need unwind nothing, but the program's own code throws none.)
     const StandardOutput out;
     // Out before the data file is opened.
     WriteOut("Hello world!\n");
