@@ -93,7 +93,8 @@ public:
 
 private:
     char* bytes;
-    std::size_t count;
+    // Read only by the checks, which release builds leave out.
+    [[maybe_unused]] std::size_t count;
 };
 
 // Room for N bytes, with a NUL kept after those it holds. The room is

@@ -12,11 +12,14 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # install_folders(COMPONENT FOLDER... [EXCLUDE_FROM_ALL]), each FOLDER under
 # the prefix.
 function(install_folders component)
-  set(folders ${ARGN})
-  list(REMOVE_ITEM folders EXCLUDE_FROM_ALL)
-  install(CODE "set(erosodes_folders \"${folders}\")
+  cmake_parse_arguments(PARSE_ARGV 1 arg EXCLUDE_FROM_ALL "" "")
+  set(exclude)
+  if(arg_EXCLUDE_FROM_ALL)
+    set(exclude EXCLUDE_FROM_ALL)
+  endif()
+  install(CODE "set(erosodes_folders \"${arg_UNPARSED_ARGUMENTS}\")
     include(\"${PROJECT_SOURCE_DIR}/cmake/InstallFolders.cmake\")"
-    COMPONENT ${component} ${ARGN})
+    COMPONENT ${component} ${exclude})
 endfunction()
 if(WIN32)
   set(bin_dir .)

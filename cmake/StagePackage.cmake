@@ -5,11 +5,11 @@
 # chmod's = keeps it), whatever the umask; every entry stamped
 # SOURCE_DATE_EPOCH (CPackOptions.cmake sets it); and a Windows program's PE
 # header stamped with the same time, which the build leaves at 0.
-set(time $ENV{SOURCE_DATE_EPOCH})
-set(stage ${CPACK_TEMPORARY_DIRECTORY})
 if(CMAKE_HOST_WIN32)
   return()
 endif()
+set(time $ENV{SOURCE_DATE_EPOCH})
+set(stage ${CPACK_TEMPORARY_DIRECTORY})
 
 file(GLOB_RECURSE programs ${stage}/*.exe)
 foreach(program IN LISTS programs)

@@ -17,10 +17,10 @@ shift
 
 # LD_PRELOAD is a list split at spaces and colons: the library goes in
 # through a path with neither, wherever the build tree lies.
-cp "$shim" fail_reads.so || exit 2
 case $PWD in
     *[\ :]*) echo "the working folder $PWD holds a space or a colon, which LD_PRELOAD cannot take"; exit 2 ;;
 esac
+cp "$shim" fail_reads.so || exit 2
 LD_PRELOAD=$PWD/fail_reads.so "$@" >out 2>err
 status=$?
 

@@ -8,11 +8,11 @@
 # checkout, in a set-group-ID folder whose path holds a space and a letter
 # past ASCII, with its build trees outside the sources in another such
 # folder (its path with a space alone), under umask 077, another time zone
-# and the POSIX locale. On a difference it names the
-# package and its first member that differs, with diffoscope's report where
-# diffoscope is installed. Prints each package's SHA-256. Exits 77, counted
-# as skipped, where the sources are no git checkout or the Windows cross
-# compiler is missing.
+# and the POSIX locale. On a difference it names the package and its first
+# member that differs, with diffoscope's report where diffoscope is
+# installed. Prints each package's SHA-256. Exits 77, counted as skipped,
+# where the sources are no git checkout or the Windows cross compiler is
+# missing.
 #
 #   reproducible.sh WORK_DIR
 set -eu

@@ -35,12 +35,12 @@ tracked() { git -C "$1" ls-files -z | tr '\0' '\n' | LC_ALL=C sort; }
 # The files a source package holds, beneath its top folder, the same way.
 packed() { tar --quoting-style=literal -tzf "$1" | grep -v '/$' | sed "s|^$top/||" | LC_ALL=C sort; }
 package() {
-    cmake -S "$1" -B "$1/${2:-build/default}" -DBUILD_TESTING=OFF >"$1.log" 2>&1 &&
-        cmake --build "$1/${2:-build/default}" --target package_source >>"$1.log" 2>&1
+    cmake -S "$1" -B "$1/build/default" -DBUILD_TESTING=OFF >"$1.log" 2>&1 &&
+        cmake --build "$1/build/default" --target package_source >>"$1.log" 2>&1
 }
-# package_or_fail TREE [BUILD_TREE]: the package is made, or the log says why not.
+# package_or_fail TREE: the package is made, or the log says why not.
 package_or_fail() {
-    package "$@" || { echo "no source package from $1:"; cat "$1.log"; exit 1; }
+    package "$1" || { echo "no source package from $1:"; cat "$1.log"; exit 1; }
 }
 # said LOG TEXT: the log says TEXT, however cmake wrapped its lines.
 said() { tr -s ' \n' '  ' <"$1" | grep -qF -- "$2"; }

@@ -47,7 +47,7 @@ while read -r entry_version entry_date; do
     newer_version=$entry_version newer_time=$entry_time
 done <<<"$entries"
 page_date=$(sed -n 's/^\.TH [^ ]* [^ ]* \([0-9-]*\) .*/\1/p' "$source/doc/erosodes.1")
-if ! page_time=$(date -u -d "$page_date" +%s 2>/dev/null) || [ -z "$page_date" ]; then
+if [ -z "$page_date" ] || ! page_time=$(date -u -d "$page_date" +%s 2>/dev/null); then
     echo "doc/erosodes.1's title line gives no date: '$page_date'"
     failed=1
 elif [ -n "$newest_time" ] && [ "$page_time" -lt $((newest_time - newest_time % 86400)) ]; then
