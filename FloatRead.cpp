@@ -507,6 +507,6 @@ std::size_t ScanPlain(NulEnded text, float& df)
     while (IsSpace(Traits::to_int_type(*p))) {
         ++p;
     }
-    const char* const stop = Plain(p, start + text.size(), df);
+    const char* const stop = Plain(p, text.end(), df);
     return stop != nullptr ? static_cast<std::size_t>(stop - start) : 0;
 }

@@ -32,7 +32,7 @@ std::ios_base::iostate Scan(std::streambuf& in, float& df);
 class NulEnded {
 public:
     // Implicit, as a string is such bytes.
-    NulEnded(const std::string& s) : text(s) {}
+    NulEnded(const std::string& s) : first(s.data()), nul(s.data() + s.size()) {}
     // A temporary's bytes would be gone before they are read.
     NulEnded(std::string&&) = delete;
     NulEnded(const std::string&&) = delete;
@@ -40,31 +40,39 @@ public:
     [[nodiscard]] const char* data() const
     {
         assert(Intact());
-        return text.data();
+        return first;
     }
-    [[nodiscard]] std::size_t size() const { return text.size(); }
+    // Where the NUL stands, just past the bytes.
+    [[nodiscard]] const char* end() const
+    {
+        assert(Intact());
+        return nul;
+    }
+    [[nodiscard]] std::size_t size() const { return static_cast<std::size_t>(nul - first); }
     [[nodiscard]] std::string_view view() const
     {
         assert(Intact());
-        return text;
+        return {first, size()};
     }
     // The bytes after the first n, which the same NUL follows: none when n
     // is past them all.
     [[nodiscard]] NulEnded Drop(std::size_t n) const
     {
-        n = n < text.size() ? n : text.size();
-        return NulEnded(std::string_view(text.data() + n, text.size() - n));
+        n = n < size() ? n : size();
+        return {first + n, nul};
     }
 
 private:
     template <std::size_t N>
     friend class NulEndedBuffer;
-    explicit NulEnded(std::string_view t) : text(t) {}
+    // Two places, not a place and a count: the reader wants where the
+    // bytes end, and a buffer makes a view by a comparison alone.
+    NulEnded(const char* f, const char* n) : first(f), nul(n) {}  // NOLINT(bugprone-easily-swappable-parameters): private, for Drop and the buffer
 
-    // The byte just past the view, which the view's own [] does not reach.
-    [[nodiscard]] bool Intact() const { return *(text.data() + text.size()) == '\0'; }
+    [[nodiscard]] bool Intact() const { return *nul == '\0'; }
 
-    std::string_view text;
+    const char* first;
+    const char* nul;
 };
 
 // Bytes being written, as NulEndedBuffer's Room hands them out: debug
@@ -119,7 +127,7 @@ public:
     // nothing, and what was made of it before is stale.
     [[nodiscard]] RoomBytes Room()
     {
-        end = nullptr;
+        end = &none;
         return {bytes.data(), N};
     }
     // Holds the first n bytes and puts the NUL after them. Returns where they
@@ -136,17 +144,17 @@ public:
     // and none of the room while it is being written.
     [[nodiscard]] NulEnded From(const char* p) const
     {
-        assert(end != nullptr && bytes.data() <= p && p <= end);
-        if (end == nullptr) [[unlikely]] {
-            return NulEnded(std::string_view(""));
-        }
-        const char* const start = std::less<>()(end, p) ? end : p;
-        return NulEnded(std::string_view(start, static_cast<std::size_t>(end - start)));
+        assert(end != &none && bytes.data() <= p && p <= end);
+        // While the room is written, every place in it lies past none.
+        return {std::less<>()(end, p) ? end : p, end};
     }
 
 private:
+    // A NUL that no write reaches. Declared before the room, it lies below
+    // every place in it, as a later member lies above an earlier one.
+    const char none = '\0';
     std::array<char, N + 1> bytes;  // and the NUL
-    // Where the held bytes end; null while the room is being written.
+    // Where the held bytes end; none while the room is being written.
     const char* end = bytes.data();
 };
 

@@ -20,12 +20,14 @@ void Infile::Nyit(std::string fname)  // NOLINT(performance-unnecessary-value-pa
 
 void Infile::Read(float& df, Statusz& sf)
 {
-    // As formatted extraction does: once the stream has ended or failed, no more.
     if (!f.good()) {
+        // As formatted extraction does: once the stream has ended or failed, no more.
         f.setstate(std::ios::failbit);
+        sf = abnorm;
     } else if (const std::size_t taken = ScanPlain(b.Held(), df); taken > 0) {
-        // The usual number, whole in the buffer.
+        // The usual number, whole in the buffer; the stream stays good.
         b.Take(taken);
+        sf = norm;
     } else {
         // Any other, or one that reaches the end of what was read: a
         // character at a time, across the reads it spans.
@@ -35,8 +37,8 @@ void Infile::Read(float& df, Statusz& sf)
             std::cerr << "Olvasasi hiba\n";
             std::exit(1);
         }
+        sf = f.fail() ? abnorm : norm;
     }
-    sf = f.fail() ? abnorm : norm;
 }
 
 void Infile::Zar()

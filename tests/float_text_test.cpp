@@ -155,23 +155,31 @@ TEST(NulEndedDrop, PastTheEndLeavesNothing)
 }
 
 #ifdef NDEBUG
-// Where a debug build would stop, a release build views nothing of the
-// room while it is being written.
-TEST(NulEndedBufferHeld, WhileTheRoomIsWrittenIsNothingInARelease)
+// Where a debug build would stop, a release build views nothing: not past
+// the bytes held, as Drop gives, nor of the room while it is being written.
+TEST(NulEndedBufferFrom, PastTheHeldBytesOrWhileTheRoomIsWrittenIsNothingInARelease)
 {
     NulEndedBuffer<16> b;
     std::copy_n("12 ", 3, b.Room().From(0));
-    b.Hold(3);
-    (void)b.Room();
+    const char* const start = b.Hold(3);
     float got = 42.5F;
-    EXPECT_EQ(b.Held().size(), 0U);
-    EXPECT_EQ(ScanPlain(b.Held(), got), 0U);
+    for (const char* const p : {start + 4, start + 16}) {
+        const NulEnded past = b.From(p);
+        EXPECT_EQ(past.size(), 0U);
+        EXPECT_EQ(past.data(), start + 3);
+        EXPECT_EQ(ScanPlain(past, got), 0U);
+    }
+    (void)b.Room();
+    for (const char* const p : {start, start + 3, start + 16}) {
+        EXPECT_EQ(b.From(p).size(), 0U);
+        EXPECT_EQ(ScanPlain(b.From(p), got), 0U);
+    }
     EXPECT_EQ(got, 42.5F);
 }
 #else
 // What a caller can get wrong stops debug builds at once: bytes read after
-// the NUL that ended them was written over, or while the room is being
-// written.
+// the NUL that ended them was written over, a view past the bytes held or
+// while the room is being written, a place outside the room.
 TEST(NulEndedDeathTest, StopsAtAUseAfterItsNulWasWrittenOver)
 {
     NulEndedBuffer<16> b;
@@ -189,12 +197,13 @@ TEST(NulEndedDeathTest, StopsAtAUseAfterItsNulWasWrittenOver)
     EXPECT_DEATH((void)ScanPlain(grown, got), "Intact");
 }
 
-TEST(NulEndedDeathTest, StopsAtWhatIsHeldWhileTheRoomIsWritten)
+TEST(NulEndedDeathTest, StopsAtAViewPastTheBytesHeldOrWhileTheRoomIsWritten)
 {
     NulEndedBuffer<16> b;
-    b.Hold(0);
+    const char* const start = b.Hold(2);
+    EXPECT_DEATH((void)b.From(start + 3), "p <= end");
     (void)b.Room();
-    EXPECT_DEATH((void)b.Held(), "end != nullptr");
+    EXPECT_DEATH((void)b.Held(), "end != &none");
 }
 
 TEST(NulEndedDeathTest, StopsAtAWriteOrAReadPastTheRoom)
