@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
 # `cmake --install` puts in place what the README says it installs: the
-# program, its manual page, the README, the licence and the sample beside it.
+# program, its manual page, the README, the licence and the sample beside it,
+# in folders made rwxr-xr-x, the prefix among them, under any umask.
 #
 #   install.sh BUILD_DIR WORK_DIR
 set -u
 [ $# = 2 ] || { echo "usage: install.sh BUILD_DIR WORK_DIR" >&2; exit 2; }
-prefix=$(realpath -m "$2")
-rm -rf "$prefix"
-cmake --install "$1" --prefix "$prefix" >/dev/null || exit 1
+work=$(realpath -m "$2")
+rm -rf "$work"
+# A prefix two folders deep that is not there yet.
+prefix=$work/new/prefix
+(umask 077 && cmake --install "$1" --prefix "$prefix" >/dev/null) || exit 1
 failed=0
 for file in bin/erosodes share/man/man1/erosodes.1 share/doc/erosodes/README.md share/doc/erosodes/LICENSE \
     share/doc/erosodes/examples/Adat.txt; do
     [ -f "$prefix/$file" ] || { echo "not installed: $file"; failed=1; }
 done
-[ $failed = 0 ] && echo "installed: the program, the manual page, the README, the licence and the sample"
+modes=$(find "$work/new" -type d ! -perm 755 -printf '%M %P\n')
+[ -z "$modes" ] || { echo "folders not rwxr-xr-x under umask 077:"; echo "$modes"; failed=1; }
+[ $failed = 0 ] && echo "installed: the program, the manual page, the README, the licence and the sample, in rwxr-xr-x folders"
 exit $failed
