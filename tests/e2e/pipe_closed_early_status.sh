@@ -12,6 +12,7 @@ set -u
 
 . "$(dirname "${BASH_SOURCE[0]}")/work_folder.sh"
 seq 300000 -1 1 >Adat.txt
-status=$(bash -c 'trap - PIPE; "$@" | head -n 1 >/dev/null; echo "${PIPESTATUS[0]}"' status "$@")
+# A shell cannot undo a SIGPIPE ignored before it started; env can.
+status=$(bash -c 'env --default-signal=PIPE "$@" | head -n 1 >/dev/null; echo "${PIPESTATUS[0]}"' status "$@")
 [ "$status" = 141 ] || { echo "status $status after head on 300,000 values, expected 141"; exit 1; }
 echo "PIPESTATUS shows 141 on a long file"
