@@ -238,8 +238,9 @@ bool Conversion::FindColumn()
         }
         column = *found;
     } else {
-        // The columns most of whose cells are values; one without a name, as
-        // R's row numbers, is none.
+        // The columns of which half the cells or more are values, so that a
+        // value that cannot be read is named, not the column left out; one
+        // without a name, as R's row numbers, is none.
         std::vector<std::size_t> candidates;
         for (std::size_t i = 0; i < width; ++i) {
             if (header != nullptr && Trim(header->fields[i]).empty()) {
@@ -248,7 +249,7 @@ bool Conversion::FindColumn()
             const auto values = std::count_if(data.begin(), data.end(), [&](const Row* row) {
                 return HowItReads(Cell(*row, i)) != Reads::neither;
             });
-            if (static_cast<std::size_t>(values) * 2 > data.size()) {
+            if (values > 0 && static_cast<std::size_t>(values) * 2 >= data.size()) {
                 candidates.push_back(i);
             }
         }

@@ -315,7 +315,8 @@ std::filesystem::path PathOf(const std::string& name)
 }
 #endif
 
-bool ReadInput(const std::string& name, std::string& bytes)
+// untouched says what became of the output.
+bool ReadInput(const std::string& name, std::string& bytes, const std::string& untouched)
 {
     if (name == "-") {
 #ifdef _WIN32
@@ -324,7 +325,7 @@ bool ReadInput(const std::string& name, std::string& bytes)
 #endif
         bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
         if (std::cin.bad()) {
-            Say("standard input: read error");
+            Say("standard input: read error; " + untouched);
             return false;
         }
         return true;
@@ -332,17 +333,17 @@ bool ReadInput(const std::string& name, std::string& bytes)
     const std::filesystem::path path = PathOf(name);
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
-        Say(name + ": Is a directory");
+        Say(name + ": Is a directory; " + untouched);
         return false;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        Say(name + ": " + std::generic_category().message(errno));
+        Say(name + ": " + std::generic_category().message(errno) + "; " + untouched);
         return false;
     }
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (in.bad()) {
-        Say(name + ": read error");
+        Say(name + ": read error; " + untouched);
         return false;
     }
     return true;
@@ -411,8 +412,13 @@ std::string Describe(const std::string& input, const std::string& output, const 
     }
     std::string said = "wrote " + std::to_string(o.values.size()) + " values of " + column + " of " +
                        (input == "-" ? "standard input" : input) + " to " +
-                       (output == "-" ? "standard output" : output) + ": fields separated by " +
-                       csv::DelimiterName(o.delimiter) + (o.delimiterGuessed ? " (guessed from its first line)" : "");
+                       (output == "-" ? "standard output" : output) + ": ";
+    if (o.delimiter == 0) {
+        said += "one column, no delimiter on its first line";
+    } else {
+        said += "fields separated by " + csv::DelimiterName(o.delimiter) +
+                (o.delimiterGuessed ? " (guessed from its first line)" : "");
+    }
     said += o.header ? ", a header line" : ", no header line";
     if (o.decimal != 0) {
         said += std::string(o.decimal == ',' ? ", decimal comma" : ", decimal point") +
@@ -443,7 +449,8 @@ int Run(const std::vector<std::string>& args)
         return 0;
     }
     std::string bytes;
-    if (!ReadInput(r.input, bytes)) {
+    const std::string untouched = r.output == "-" ? "nothing written" : r.output + " left as it was";
+    if (!ReadInput(r.input, bytes, untouched)) {
         return 1;
     }
     csv::Outcome outcome;
@@ -452,7 +459,7 @@ int Run(const std::vector<std::string>& args)
         const std::string where =
             (r.input == "-" ? std::string("standard input") : r.input) +
             (failure.line > 0 ? ":" + std::to_string(failure.line) : std::string());
-        Say(where + ": " + failure.what + "; " + (r.output == "-" ? "nothing written" : r.output + " left as it was"));
+        Say(where + ": " + failure.what + "; " + untouched);
         return 1;
     }
     if (!WriteOutput(r.output, outcome.values)) {

@@ -16,3 +16,7 @@ set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${wi
 set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${wine_env}")
 set_tests_properties(${e2e_tests} float.every_1021st_pattern_converts_exactly
   PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_env}")
+# wine hands a program its arguments and file names through the locale's
+# character set, where Windows hands them over in UTF-16: under the POSIX
+# locale a name such as árfolyam.csv would not reach the program whole.
+set_tests_properties(${csv_tests} PROPERTIES ENVIRONMENT "${wine_env};LC_ALL=C.UTF-8")

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Runs erosodes-csv once in a fresh working folder on a case's files and
+# compares what it wrote, byte for byte.
+#
+#   run_case.sh [--crlf] CASE_DIR -- COMMAND...
+#
+# COMMAND is the program, with an emulator before it if it needs one. With
+# --crlf every line written must end in CR LF, as Windows writes text; the
+# CRs are then dropped before comparing.
+# A case folder holds the input files, copied into the working folder, and:
+#   args      the arguments, one a line
+#   expected  the Adat.txt written (or the file --output names); where it is
+#             absent the run must leave Adat.txt as it was
+#   stderr    the exact standard error; empty if absent
+#   stdout    the exact standard output; empty if absent
+#   status    the exit status; 0 if absent
+set -u
+
+crlf=0
+[ "${1:-}" = --crlf ] && { crlf=1; shift; }
+case_dir=$(cd "${1:-}" && pwd) || exit 2
+shift
+[ "${1:-}" = -- ] && shift
+[ $# -gt 0 ] || { echo "usage: run_case.sh [--crlf] CASE_DIR -- COMMAND..." >&2; exit 2; }
+
+. "$(dirname "${BASH_SOURCE[0]}")/../e2e/work_folder.sh"
+
+for file in "$case_dir"/*; do
+    case $(basename "$file") in
+        args | expected | stderr | stdout | status) ;;
+        *) cp -R "$file" . ;;
+    esac
+done
+args=()
+[ -f "$case_dir/args" ] && mapfile -t args <"$case_dir/args"
+# The output's name: what --output or -o names, else Adat.txt.
+output=Adat.txt
+for ((i = 0; i < ${#args[@]}; i++)); do
+    case ${args[i]} in
+        --output=*) output=${args[i]#--output=} ;;
+        -o | --output) output=${args[i + 1]} ;;
+    esac
+done
+# What was there before, which a failed run must leave.
+[ "$output" = - ] || echo "kept" >"$output"
+
+"$@" "${args[@]}" >out 2>err
+status=$?
+
+failed=0
+if [ $crlf = 1 ]; then
+    written=()
+    [ -f "$case_dir/expected" ] && written=("$output")
+    for f in out err "${written[@]}"; do
+        if [ -s "$f" ] && grep -qv $'\r$' "$f"; then
+            echo "--- a line of $f does not end in CR LF:"
+            od -c "$f"
+            failed=1
+        fi
+        [ -f "$f" ] && sed -i 's/\r$//' "$f"
+    done
+fi
+
+# Shows both sides with every byte visible.
+compare() {
+    local name=$1 expected=$2 actual=$3
+    if ! cmp -s "$expected" "$actual"; then
+        echo "--- $name differs; expected:"
+        od -c "$expected"
+        echo "--- got:"
+        od -c "$actual"
+        failed=1
+    fi
+}
+expected_or_empty() { [ -f "$case_dir/$1" ] && echo "$case_dir/$1" || echo /dev/null; }
+
+compare "standard error" "$(expected_or_empty stderr)" err
+compare "standard output" "$(expected_or_empty stdout)" out
+if [ "$output" = - ]; then
+    :
+elif [ -f "$case_dir/expected" ]; then
+    compare "$output" "$case_dir/expected" "$output"
+else
+    echo "kept" >kept
+    compare "$output, which must be left as it was," kept "$output"
+fi
+parts=$(find . -name '*.part')
+[ -z "$parts" ] || { echo "--- left behind: $parts"; failed=1; }
+expected_status=0
+[ -f "$case_dir/status" ] && expected_status=$(<"$case_dir/status")
+if [ "$status" != "$expected_status" ]; then
+    echo "--- exit status $status, expected $expected_status"
+    failed=1
+fi
+exit $failed
