@@ -14,6 +14,9 @@
 #   stderr    the exact standard error; empty if absent
 #   stdout    the exact standard output; empty if absent
 #   status    the exit status; 0 if absent
+#   rename    a file's name, then the name it is given in the working
+#             folder, on the next line: names past ASCII, which the sources
+#             keep out of their own names
 set -u
 
 crlf=0
@@ -27,10 +30,13 @@ shift
 
 for file in "$case_dir"/*; do
     case $(basename "$file") in
-        args | expected | stderr | stdout | status) ;;
+        args | expected | stderr | stdout | status | rename) ;;
         *) cp -R "$file" . ;;
     esac
 done
+if [ -f "$case_dir/rename" ]; then
+    { read -r from && read -r to; } <"$case_dir/rename" && mv "$from" "$to" || exit 2
+fi
 args=()
 [ -f "$case_dir/args" ] && mapfile -t args <"$case_dir/args"
 # The output's name: what --output or -o names, else Adat.txt.
