@@ -254,7 +254,10 @@ bool Conversion::FindColumn()
             }
         }
         if (candidates.empty()) {
-            return Fail(0, "no column holds values: give the column with --column");
+            return Fail(0, outcome.delimiterGuessed && outcome.delimiter == 0
+                               ? "no values: the first line has no delimiter, so each line is read as one field; "
+                                 "give --skip if the header comes later, or --delimiter"
+                               : "no column holds values: give the column with --column");
         }
         if (candidates.size() > 1) {
             std::string names;
