@@ -192,13 +192,21 @@ bool Conversion::FindHeader()
 
 bool Conversion::CheckWidths()
 {
-    const Row& reference = header != nullptr ? *header : *data.front();
+    if (header == nullptr) {
+        // With no names to count, the widest row: rows may end early where
+        // their last fields are empty.
+        for (const Row* row : data) {
+            width = std::max(width, Width(*row));
+        }
+        return true;
+    }
+    const Row& reference = *header;
     width = Width(reference);
     for (const Row* row : data) {
         if (Width(*row) > width) {
             std::string what = "this line has " + std::to_string(Width(*row)) + " fields, where line " +
                                std::to_string(reference.line) + " has " + std::to_string(width);
-            if (width == 1 && header != nullptr) {
+            if (width == 1) {
                 what += ": give --skip=" + std::to_string(settings.skip + 1) +
                         " or more if the header comes later";
             } else {
