@@ -7,7 +7,7 @@
 find_program(GZIP gzip REQUIRED)
 set(deb_dir ${CMAKE_BINARY_DIR}/debian)
 # The README too, as policy asks of documents over 4 kB.
-set(deb_docs doc/erosodes.1 doc/changelog README.md)
+set(deb_docs doc/erosodes.1 doc/erosodes-csv.1 doc/changelog README.md)
 set(deb_compressed)
 set(deb_gzip_commands)
 foreach(doc IN LISTS deb_docs)
@@ -19,7 +19,7 @@ add_custom_command(OUTPUT ${deb_compressed}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${deb_dir}
   ${deb_gzip_commands}
   DEPENDS ${deb_docs}
-  COMMENT "Compressing the manual page, the changelog and the README for the Debian package")
+  COMMENT "Compressing the manual pages, the changelog and the README for the Debian package")
 add_custom_target(debian_files ALL DEPENDS ${deb_compressed})
 
 # The copyright file in Debian's machine-readable format, the licence text
@@ -41,11 +41,13 @@ License: Expat
 ")
 
 # Debian's own packages carry no compiler's identification; strip leaves it.
-add_custom_command(TARGET erosodes_shared POST_BUILD
-  COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:erosodes_shared>)
+foreach(program erosodes_shared erosodes_csv_shared)
+  add_custom_command(TARGET ${program} POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:${program}>)
+endforeach()
 install_folders(deb bin share/man/man1 share/doc/erosodes/examples EXCLUDE_FROM_ALL)
-install(TARGETS erosodes_shared RUNTIME DESTINATION bin COMPONENT deb EXCLUDE_FROM_ALL)
-install(FILES ${deb_dir}/erosodes.1.gz DESTINATION share/man/man1 COMPONENT deb EXCLUDE_FROM_ALL)
+install(TARGETS erosodes_shared erosodes_csv_shared RUNTIME DESTINATION bin COMPONENT deb EXCLUDE_FROM_ALL)
+install(FILES ${deb_dir}/erosodes.1.gz ${deb_dir}/erosodes-csv.1.gz DESTINATION share/man/man1 COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${deb_dir}/README.md.gz ${deb_dir}/changelog.gz ${deb_dir}/copyright
   DESTINATION share/doc/erosodes COMPONENT deb EXCLUDE_FROM_ALL)
 # Where Debian keeps a package's examples; the README points there.
@@ -67,4 +69,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The first line is CPACK_PACKAGE_DESCRIPTION_SUMMARY.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "erosodes reads the daily values of a currency from Adat.txt in the working
 directory, writes a line for each step from one pair of neighbouring values
-to the next, and reports how many days the first run of strict rises lasted.")
+to the next, and reports how many days the first run of strict rises lasted.
+Its companion, erosodes-csv, writes Adat.txt from a column of a CSV file as
+spreadsheets and banks export them, in any locale's decimal convention.")

@@ -51,10 +51,11 @@ if(NOT WIN32)
   list(APPEND folders ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 install_folders(program ${folders})
-install(TARGETS erosodes RUNTIME DESTINATION ${bin_dir} COMPONENT program)
+install(TARGETS erosodes erosodes_csv RUNTIME DESTINATION ${bin_dir} COMPONENT program)
 install(FILES ${readme} ${licence} DESTINATION ${doc_dir} COMPONENT program)
 if(NOT WIN32)
-  install(FILES ${PROJECT_SOURCE_DIR}/doc/erosodes.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+  install(FILES ${PROJECT_SOURCE_DIR}/doc/erosodes.1 ${PROJECT_SOURCE_DIR}/doc/erosodes-csv.1
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
 endif()
 # The sample, which the README says lies beside it.
 install(FILES ${sample} DESTINATION ${doc_dir}/examples COMPONENT program)

@@ -49,5 +49,6 @@ for archive in "$@"; do
         grep -q "/$target\$" <<<"$entries" || { echo "$archive: $readme links $target, which it does not hold"; failed=1; }
     done
     grep -Eq "/erosodes(\.exe)?\$" <<<"$entries" || { echo "$archive has no program"; failed=1; }
+    grep -Eq "/erosodes-csv(\.exe)?\$" <<<"$entries" || { echo "$archive has no erosodes-csv"; failed=1; }
 done
 exit $failed

@@ -40,12 +40,14 @@ grep -q 'libc6' <<<"$(field Depends)" || { echo "Depends names no libc6: $(field
 work=$(mktemp -d) || exit 2
 trap 'rm -rf "$work"' EXIT
 dpkg-deb -x "$deb" "$work/root"
-for f in usr/bin/erosodes usr/share/man/man1/erosodes.1.gz usr/share/doc/erosodes/README.md.gz \
+for f in usr/bin/erosodes usr/bin/erosodes-csv usr/share/man/man1/erosodes.1.gz usr/share/man/man1/erosodes-csv.1.gz \
+    usr/share/doc/erosodes/README.md.gz \
     usr/share/doc/erosodes/changelog.gz usr/share/doc/erosodes/copyright usr/share/doc/erosodes/examples/Adat.txt; do
     [ -f "$work/root/$f" ] || { echo "missing: /$f"; failed=1; }
 done
 # Compressed as gzip -9n does: no name, no time, the most compression (XFL 2).
-for f in usr/share/man/man1/erosodes.1.gz usr/share/doc/erosodes/README.md.gz usr/share/doc/erosodes/changelog.gz; do
+for f in usr/share/man/man1/erosodes.1.gz usr/share/man/man1/erosodes-csv.1.gz usr/share/doc/erosodes/README.md.gz \
+    usr/share/doc/erosodes/changelog.gz; do
     [ -f "$work/root/$f" ] || continue
     header=$(od -An -tx1 -N10 "$work/root/$f" | tr -d ' \n')
     case $header in
@@ -60,5 +62,7 @@ status=$?
 [ $status = 0 ] || { echo "the unpacked program exited with status $status"; failed=1; }
 cmp -s "$work/run/out" "$case_dir/stdout" || { echo "standard output differs:"; diff "$case_dir/stdout" "$work/run/out"; failed=1; }
 [ -s "$work/run/err" ] && { echo "standard error:"; cat "$work/run/err"; failed=1; }
+companion=$("$work/root/usr/bin/erosodes-csv" --version | head -n 1)
+[ "$companion" = "erosodes-csv (erosodes) $version" ] || { echo "erosodes-csv --version says: $companion"; failed=1; }
 [ $failed = 0 ] || dpkg-deb -I "$deb"
 exit $failed

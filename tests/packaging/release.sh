@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A rehearsal of the release steps in the developers' guide, on a copy of
 # the tracked files: the version raised in CMakeLists.txt, a new changelog
-# entry on top, a day after the latest, the manual page's title line and the
+# entry on top, a day after the latest, the manual pages' title lines and the
 # package names in the README and the guide. The documents' check then
 # passes, and the Debian package made of the copy is one lintian accepts,
 # pedantic tags and all, with the new version and the maintainer of the new
@@ -37,7 +37,7 @@ sed -i "s/^project(erosodes VERSION $old/project(erosodes VERSION $new/" CMakeLi
     cat doc/changelog
 } >doc/changelog.new
 mv doc/changelog.new doc/changelog
-sed -i "1s/^\.TH \([^ ]*\) \([^ ]*\) [^ ]* \"erosodes $old\"/.TH \1 \2 $day \"erosodes $new\"/" doc/erosodes.1
+sed -i "1s/^\.TH \([^ ]*\) \([^ ]*\) [^ ]* \"erosodes $old\"/.TH \1 \2 $day \"erosodes $new\"/" doc/erosodes.1 doc/erosodes-csv.1
 sed -i "s/erosodes\([-_]\)$old/erosodes\1$new/g" README.md doc/DEVELOPING.md
 
 bash tests/packaging/versions.sh "$new" "$tree" || { echo "the documents disagree after the release steps"; exit 1; }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The version in the documents is the project's (CMakeLists.txt): the
-# changelog's latest entry, the manual page's title line, and every package
+# changelog's latest entry, the manual pages' title lines, and every package
 # name the README and the developers' guide give. The dates agree too: each
 # changelog entry is no older than the one below it, with a higher version,
 # and the manual page's date is no older than the latest entry's.
@@ -23,7 +23,9 @@ expect() {
     [ -z "$other" ] || { echo "$1 gives $(echo $other), not $version"; failed=1; }
 }
 expect "doc/changelog's latest entry" "$(sed -n '1s/^erosodes (\([^)]*\)).*/\1/p' "$source/doc/changelog")"
-expect "doc/erosodes.1's title line" "$(sed -n 's/^\.TH .* "erosodes \([^"]*\)".*/\1/p' "$source/doc/erosodes.1")"
+for page in doc/erosodes.1 doc/erosodes-csv.1; do
+    expect "$page's title line" "$(sed -n 's/^\.TH .* "erosodes \([^"]*\)".*/\1/p' "$source/$page")"
+done
 for doc in README.md doc/DEVELOPING.md; do
     expect "$doc's package names" "$(grep -o 'erosodes[-_][0-9][0-9.]*[0-9]' "$source/$doc" | sed 's/^erosodes[-_]//')"
 done
@@ -46,13 +48,15 @@ while read -r entry_version entry_date; do
     fi
     newer_version=$entry_version newer_time=$entry_time
 done <<<"$entries"
-page_date=$(sed -n 's/^\.TH [^ ]* [^ ]* \([0-9-]*\) .*/\1/p' "$source/doc/erosodes.1")
-if [ -z "$page_date" ] || ! page_time=$(date -u -d "$page_date" +%s 2>/dev/null); then
-    echo "doc/erosodes.1's title line gives no date: '$page_date'"
-    failed=1
-elif [ -n "$newest_time" ] && [ "$page_time" -lt $((newest_time - newest_time % 86400)) ]; then
-    echo "doc/erosodes.1's date, $page_date, is older than the changelog's latest entry"
-    failed=1
-fi
-[ $failed = 0 ] && echo "the changelog, the manual page, the README and the guide all give $version, and their dates agree"
+for page in doc/erosodes.1 doc/erosodes-csv.1; do
+    page_date=$(sed -n 's/^\.TH [^ ]* [^ ]* \([0-9-]*\) .*/\1/p' "$source/$page")
+    if [ -z "$page_date" ] || ! page_time=$(date -u -d "$page_date" +%s 2>/dev/null); then
+        echo "$page's title line gives no date: '$page_date'"
+        failed=1
+    elif [ -n "$newest_time" ] && [ "$page_time" -lt $((newest_time - newest_time % 86400)) ]; then
+        echo "$page's date, $page_date, is older than the changelog's latest entry"
+        failed=1
+    fi
+done
+[ $failed = 0 ] && echo "the changelog, the manual pages, the README and the guide all give $version, and their dates agree"
 exit $failed
