@@ -43,10 +43,12 @@ bool ReadsAsValueOrDate(std::string_view cell)
            std::any_of(dateOrders.begin(), dateOrders.end(), [&](DateOrder o) { return ReadDate(cell, o).has_value(); });
 }
 
-char GuessDelimiter(std::string_view firstLine)
+// A comma is no delimiter where it is the decimal mark, as in a column of
+// values pasted from a spreadsheet.
+char GuessDelimiter(std::string_view firstLine, char decimal)
 {
     for (const char c : {'\t', ';', ',', '|'}) {
-        if (firstLine.find(c) != std::string_view::npos) {
+        if (c != decimal && firstLine.find(c) != std::string_view::npos) {
             return c;
         }
     }
@@ -149,7 +151,7 @@ bool Conversion::Rows(std::string_view bytes)
     }
     outcome.delimiter = settings.delimiter;
     if (outcome.delimiter == 0) {
-        outcome.delimiter = GuessDelimiter(FirstLineOutsideQuotes(text, settings.skip));
+        outcome.delimiter = GuessDelimiter(FirstLineOutsideQuotes(text, settings.skip), settings.decimal);
         outcome.delimiterGuessed = true;
     }
     if (!Split(text, outcome.delimiter, settings.skip, rows, failure)) {

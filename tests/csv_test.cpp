@@ -226,6 +226,16 @@ TEST(ConvertGuesses, NoMarkWhereEveryValueReadsTheSameEitherWay)
     EXPECT_EQ(c.outcome.delimiter, 0);
 }
 
+TEST(ConvertGuesses, NoCommaDelimiterWhereTheCommaIsTheDecimalMark)
+{
+    csv::Settings settings;
+    settings.decimal = ',';
+    const auto c = ConvertBytes("3028,27\n3031,5\n", settings);
+    ASSERT_TRUE(c.ok) << c.failure.what;
+    EXPECT_EQ(c.outcome.values, (std::vector<std::string>{"3028.27", "3031.5"}));
+    EXPECT_FALSE(c.outcome.header);
+}
+
 TEST(ConvertOrders, ByTheDatesAndStopsWhereTheyOrTheOptionsDisagree)
 {
     const std::string newest = "Date;Rate\n03.01.2024;3\n02.01.2024;2\n01.01.2024;1\n";
