@@ -43,12 +43,13 @@ bool ReadsAsValueOrDate(std::string_view cell)
            std::any_of(dateOrders.begin(), dateOrders.end(), [&](DateOrder o) { return ReadDate(cell, o).has_value(); });
 }
 
-// A comma is no delimiter where it is the decimal mark, as in a column of
-// values pasted from a spreadsheet.
+// A comma is no delimiter where it is the decimal mark of a line that is
+// one value, as in a column of values pasted from a spreadsheet.
 char GuessDelimiter(std::string_view firstLine, char decimal)
 {
+    const bool oneValue = decimal == ',' && ReadValue(firstLine, Mark::comma).has_value();
     for (const char c : {'\t', ';', ',', '|'}) {
-        if (c != decimal && firstLine.find(c) != std::string_view::npos) {
+        if (!(c == ',' && oneValue) && firstLine.find(c) != std::string_view::npos) {
             return c;
         }
     }
@@ -100,6 +101,11 @@ std::string Lower(std::string_view s)
     return lower;
 }
 
+std::string_view Cell(const Row& row, std::size_t column)
+{
+    return column < row.fields.size() ? Trim(row.fields[column]) : std::string_view();
+}
+
 // The work of one conversion, with the rows and what has been found so far.
 class Conversion {
 public:
@@ -121,17 +127,24 @@ private:
         }
         return name;
     }
-    [[nodiscard]] std::string_view Cell(const Row& row, std::size_t column) const
-    {
-        return column < row.fields.size() ? Trim(row.fields[column]) : std::string_view();
-    }
 
     bool Rows(std::string_view bytes);
     bool FindHeader();
     bool CheckWidths();
     bool FindColumn();
+    bool ColumnByName();
+    bool GuessColumn();
     bool ReadValues();
+    bool FindMark(Mark& mark, const Row*& settledBy);
+    // A way to read a column's dates: +1 oldest first, -1 newest first, 0
+    // neither, and the first of data that breaks the order.
+    struct Reading {
+        int way;
+        std::size_t breaksAt;
+    };
+    [[nodiscard]] std::vector<Reading> DateReadings(std::size_t c) const;
     bool FindOrder();
+    bool OrderBy(std::size_t c, const std::vector<Reading>& readings);
 
     const Settings& settings;
     Outcome& outcome;
@@ -223,66 +236,68 @@ bool Conversion::CheckWidths()
 
 bool Conversion::FindColumn()
 {
-    if (const auto n = ColumnNumber(settings.column)) {
-        if (*n < 1 || *n > width) {
-            return Fail(0, "there is no column " + settings.column + ": the file has " + std::to_string(width));
-        }
+    const auto n = ColumnNumber(settings.column);
+    if (n && (*n < 1 || *n > width)) {
+        return Fail(0, "there is no column " + settings.column + ": the file has " + std::to_string(width));
+    }
+    if (n) {
         column = *n - 1;
-    } else if (!settings.column.empty()) {
-        std::optional<std::size_t> found;
-        for (const bool exact : {true, false}) {
-            for (std::size_t i = 0; i < width && !found; ++i) {
-                const std::string_view name = Trim(header->fields[i]);
-                if (exact ? name == settings.column : Lower(name) == Lower(settings.column)) {
-                    found = i;
-                }
-            }
-        }
-        if (!found) {
-            std::string names;
-            for (std::size_t i = 0; i < width; ++i) {
-                names += (i > 0 ? ", " : "") + Quoted(Trim(header->fields[i]));
-            }
-            return Fail(header->line, "no column " + Quoted(settings.column) + " in the header; its columns are " +
-                                          names);
-        }
-        column = *found;
-    } else {
-        // The columns of which half the cells or more are values, so that a
-        // value that cannot be read is named, not the column left out; one
-        // without a name, as R's row numbers, is none.
-        std::vector<std::size_t> candidates;
-        for (std::size_t i = 0; i < width; ++i) {
-            if (header != nullptr && Trim(header->fields[i]).empty()) {
-                continue;
-            }
-            const auto values = std::count_if(data.begin(), data.end(), [&](const Row* row) {
-                return HowItReads(Cell(*row, i)) != Reads::neither;
-            });
-            if (values > 0 && static_cast<std::size_t>(values) * 2 >= data.size()) {
-                candidates.push_back(i);
-            }
-        }
-        if (candidates.empty()) {
-            return Fail(0, outcome.delimiterGuessed && outcome.delimiter == 0
-                               ? "no values: the first line has no delimiter, so each line is read as one field; "
-                                 "give --skip if the header comes later, or --delimiter"
-                               : "no column holds values: give the column with --column");
-        }
-        if (candidates.size() > 1) {
-            std::string names;
-            for (const std::size_t i : candidates) {
-                names += (names.empty() ? "" : ", ") + Name(i);
-            }
-            return Fail(0, "more than one column holds values (" + names + "): choose one with --column");
-        }
-        column = candidates.front();
+    } else if (!(settings.column.empty() ? GuessColumn() : ColumnByName())) {
+        return false;
     }
     outcome.column = column + 1;
     if (header != nullptr) {
         outcome.columnName = Trim(header->fields[column]);
     }
     return true;
+}
+
+bool Conversion::ColumnByName()
+{
+    for (const bool exact : {true, false}) {
+        for (std::size_t i = 0; i < width; ++i) {
+            const std::string_view name = Trim(header->fields[i]);
+            if (exact ? name == settings.column : Lower(name) == Lower(settings.column)) {
+                column = i;
+                return true;
+            }
+        }
+    }
+    std::string names;
+    for (std::size_t i = 0; i < width; ++i) {
+        names += (i > 0 ? ", " : "") + Quoted(Trim(header->fields[i]));
+    }
+    return Fail(header->line, "no column " + Quoted(settings.column) + " in the header; its columns are " + names);
+}
+
+bool Conversion::GuessColumn()
+{
+    // The columns of which half the cells or more are values, so that a
+    // value that cannot be read is named, not the column left out; one
+    // without a name, as R's row numbers, is none.
+    std::vector<std::size_t> candidates;
+    std::string names;
+    for (std::size_t i = 0; i < width; ++i) {
+        const auto values = std::count_if(data.begin(), data.end(), [&](const Row* row) {
+            return HowItReads(Cell(*row, i)) != Reads::neither;
+        });
+        const bool named = header == nullptr || !Trim(header->fields[i]).empty();
+        if (named && values > 0 && static_cast<std::size_t>(values) * 2 >= data.size()) {
+            candidates.push_back(i);
+            names += (names.empty() ? "" : ", ") + Name(i);
+        }
+    }
+    if (candidates.size() == 1) {
+        column = candidates.front();
+        return true;
+    }
+    if (candidates.size() > 1) {
+        return Fail(0, "more than one column holds values (" + names + "): choose one with --column");
+    }
+    return Fail(0, outcome.delimiterGuessed && outcome.delimiter == 0
+                       ? "no values: the first line has no delimiter, so each line is read as one field; "
+                         "give --skip if the header comes later, or --delimiter"
+                       : "no column holds values: give the column with --column");
 }
 
 bool Conversion::ReadValues()
@@ -296,46 +311,17 @@ bool Conversion::ReadValues()
             return Fail(row->line, "no value in " + Name(column));
         }
     }
-    std::optional<Mark> mark;
+    Mark mark = Mark::point;
     const Row* settledBy = nullptr;
-    if (settings.decimal != 0) {
-        mark = settings.decimal == ',' ? Mark::comma : Mark::point;
-    } else {
-        outcome.decimalGuessed = true;
-        for (const Row* row : data) {
-            const Reads reads = HowItReads(Cell(*row, column));
-            if (reads == Reads::point || reads == Reads::comma) {
-                mark = reads == Reads::point ? Mark::point : Mark::comma;
-                settledBy = row;
-                break;
-            }
-        }
-    }
-    if (!mark) {
-        for (const Row* row : data) {
-            const std::string_view cell = Cell(*row, column);
-            const Reads reads = HowItReads(cell);
-            if (reads == Reads::different) {
-                return Fail(row->line, Quoted(cell) + " reads as " + *ReadValue(cell, Mark::point) +
-                                           " with a decimal point and as " + *ReadValue(cell, Mark::comma) +
-                                           " with a decimal comma, and no value in " + Name(column) +
-                                           " settles which: give --decimal=. or --decimal=,");
-            }
-            if (reads == Reads::neither) {
-                return Fail(row->line, "cannot read " + Quoted(cell) + " in " + Name(column) + " as a number");
-            }
-        }
-        // Every value reads the same either way.
-        mark = Mark::point;
-    } else {
-        outcome.decimal = *mark == Mark::point ? '.' : ',';
+    if (!FindMark(mark, settledBy)) {
+        return false;
     }
     for (const Row* row : data) {
         const std::string_view cell = Cell(*row, column);
-        auto value = ReadValue(cell, *mark);
+        auto value = ReadValue(cell, mark);
         if (!value) {
             std::string what = "cannot read " + Quoted(cell) + " in " + Name(column) + " as a number with " +
-                               std::string(MarkName(*mark));
+                               std::string(MarkName(mark));
             if (settledBy != nullptr) {
                 what += ", which line " + std::to_string(settledBy->line) + "'s " +
                         Quoted(Cell(*settledBy, column)) + " has";
@@ -347,74 +333,111 @@ bool Conversion::ReadValues()
     return true;
 }
 
+bool Conversion::FindMark(Mark& mark, const Row*& settledBy)
+{
+    if (settings.decimal != 0) {
+        mark = settings.decimal == ',' ? Mark::comma : Mark::point;
+        outcome.decimal = settings.decimal;
+        return true;
+    }
+    outcome.decimalGuessed = true;
+    // The first value that reads with one mark only settles it.
+    for (const Row* row : data) {
+        const Reads reads = HowItReads(Cell(*row, column));
+        if (reads == Reads::point || reads == Reads::comma) {
+            mark = reads == Reads::point ? Mark::point : Mark::comma;
+            outcome.decimal = reads == Reads::point ? '.' : ',';
+            settledBy = row;
+            return true;
+        }
+    }
+    // None does: fine where every value reads the same either way.
+    for (const Row* row : data) {
+        const std::string_view cell = Cell(*row, column);
+        const Reads reads = HowItReads(cell);
+        if (reads == Reads::different) {
+            return Fail(row->line, Quoted(cell) + " reads as " + *ReadValue(cell, Mark::point) +
+                                       " with a decimal point and as " + *ReadValue(cell, Mark::comma) +
+                                       " with a decimal comma, and no value in " + Name(column) +
+                                       " settles which: give --decimal=. or --decimal=,");
+        }
+        if (reads == Reads::neither) {
+            return Fail(row->line, "cannot read " + Quoted(cell) + " in " + Name(column) + " as a number");
+        }
+    }
+    return true;
+}
+
+std::vector<Conversion::Reading> Conversion::DateReadings(std::size_t c) const
+{
+    std::vector<Reading> readings;
+    for (const DateOrder order : dateOrders) {
+        std::vector<std::int64_t> dates;
+        for (const Row* row : data) {
+            const auto date = ReadDate(Cell(*row, c), order);
+            if (!date) {
+                break;
+            }
+            dates.push_back(*date);
+        }
+        if (dates.size() != data.size()) {
+            continue;
+        }
+        // The way the first two run, and where the rest first stop going it.
+        const auto way = [&](std::size_t i) { return dates[i] > dates[i - 1] ? 1 : dates[i] < dates[i - 1] ? -1 : 0; };
+        std::size_t i = 1;
+        while (i < dates.size() && way(1) != 0 && way(i) == way(1)) {
+            ++i;
+        }
+        readings.push_back({i == dates.size() ? way(1) : 0, i});
+    }
+    return readings;
+}
+
 bool Conversion::FindOrder()
 {
-    bool reverse = settings.order == Order::newestFirst;
+    outcome.reversed = settings.order == Order::newestFirst;
     for (std::size_t c = 0; c < width && data.size() > 1; ++c) {
-        if (c == column) {
-            continue;
-        }
-        // The readings of the column in which every cell is a date, and
-        // which way each runs: +1 oldest first, -1 newest first, 0 neither.
-        std::vector<std::pair<DateOrder, int>> readings;
-        const Row* breaks = nullptr;
-        for (const DateOrder order : dateOrders) {
-            std::vector<std::int64_t> dates;
-            for (const Row* row : data) {
-                const auto date = ReadDate(Cell(*row, c), order);
-                if (!date) {
-                    break;
-                }
-                dates.push_back(*date);
+        const auto readings = c == column ? std::vector<Reading>() : DateReadings(c);
+        if (!readings.empty()) {
+            outcome.dateColumn = c + 1;
+            if (!OrderBy(c, readings)) {
+                return false;
             }
-            if (dates.size() != data.size()) {
-                continue;
-            }
-            const int way = dates[1] > dates[0] ? 1 : dates[1] < dates[0] ? -1 : 0;
-            std::size_t i = 1;
-            while (i < dates.size() && way != 0 && (dates[i] > dates[i - 1] ? 1 : dates[i] < dates[i - 1] ? -1 : 0) == way) {
-                ++i;
-            }
-            readings.emplace_back(order, i == dates.size() ? way : 0);
-            if (i < dates.size() && breaks == nullptr) {
-                breaks = data[i];
-            }
+            break;
         }
-        if (readings.empty()) {
-            continue;
-        }
-        outcome.dateColumn = c + 1;
-        if (header != nullptr) {
-            outcome.dateColumnName = Trim(header->fields[c]);
-        }
-        const bool up = std::any_of(readings.begin(), readings.end(), [](const auto& r) { return r.second > 0; });
-        const bool down = std::any_of(readings.begin(), readings.end(), [](const auto& r) { return r.second < 0; });
-        if (!up && !down) {
-            const auto at = std::find(data.begin(), data.end(), breaks);
-            return Fail(breaks->line, "the dates in " + Name(c) + " are out of order: " + Quoted(Cell(*breaks, c)) +
-                                          " comes after " + Quoted(Cell(**(at - 1), c)) + " on line " +
-                                          std::to_string((*(at - 1))->line));
-        }
-        if (up && down) {
-            // Day and month read either way, and the two run opposite ways.
-            if (settings.order == Order::guessed) {
-                return Fail(0, "the dates in " + Name(c) + " run oldest first with the day read before the month, and "
-                                   "newest first the other way: give --oldest-first or --newest-first");
-            }
-        } else if (down && settings.order == Order::oldestFirst) {
-            return Fail(0, "the dates in " + Name(c) + " run newest first, but --oldest-first was given");
-        } else if (up && settings.order == Order::newestFirst) {
-            return Fail(0, "the dates in " + Name(c) + " run oldest first, but --newest-first was given");
-        } else if (down) {
-            reverse = true;
-            outcome.reversedByDates = true;
-        }
-        break;
     }
-    if (reverse) {
+    if (outcome.reversed) {
         std::reverse(outcome.values.begin(), outcome.values.end());
-        outcome.reversed = true;
     }
+    return true;
+}
+
+bool Conversion::OrderBy(std::size_t c, const std::vector<Reading>& readings)
+{
+    const bool up = std::any_of(readings.begin(), readings.end(), [](const Reading& r) { return r.way > 0; });
+    const bool down = std::any_of(readings.begin(), readings.end(), [](const Reading& r) { return r.way < 0; });
+    const std::string dates = "the dates in " + Name(c);
+    if (!up && !down) {
+        const Row& at = *data[readings.front().breaksAt];
+        const Row& before = *data[readings.front().breaksAt - 1];
+        return Fail(at.line, dates + " are out of order: " + Quoted(Cell(at, c)) + " comes after " +
+                                 Quoted(Cell(before, c)) + " on line " + std::to_string(before.line));
+    }
+    if (up && down) {
+        // Day and month read either way, and the two ways run opposite ways.
+        return settings.order != Order::guessed ||
+               Fail(0, dates + " run oldest first with the day and the month read one way, and newest first read "
+                               "the other: give --oldest-first or --newest-first");
+    }
+    if (down && settings.order == Order::oldestFirst) {
+        return Fail(0, dates + " run newest first, but --oldest-first was given");
+    }
+    if (up && settings.order == Order::newestFirst) {
+        return Fail(0, dates + " run oldest first, but --newest-first was given");
+    }
+    outcome.reversed = down;
+    outcome.reversedByDates = down;
     return true;
 }
 

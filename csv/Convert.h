@@ -39,7 +39,6 @@ struct Outcome {
     std::size_t column = 0;           // from 1
     std::string columnName;
     std::size_t dateColumn = 0;       // from 1; 0 for none
-    std::string dateColumnName;
     bool reversed = false;
     bool reversedByDates = false;
 };

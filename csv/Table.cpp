@@ -95,71 +95,112 @@ bool Decode(std::string_view bytes, std::string& text, Failure& failure)
     return true;
 }
 
+namespace {
+
+// A walk over the text, field by field, counting its lines.
+class Splitter {
+public:
+    Splitter(std::string_view t, char d, std::size_t skip) : text(t), delimiter(d), pos(SkipLines(t, skip)), line(1 + skip)
+    {
+    }
+
+    [[nodiscard]] bool AtEnd() const { return pos >= text.size(); }
+    [[nodiscard]] std::size_t Line() const { return line; }
+
+    // One field; false, with the reason, where it is malformed.
+    bool Field(std::string& field, Failure& failure)
+    {
+        std::size_t q = pos;
+        while (IsBlank(q)) {
+            ++q;
+        }
+        if (q < text.size() && text[q] == '"') {
+            pos = q + 1;
+            if (!Quoted(field, failure)) {
+                return false;
+            }
+            while (IsBlank(pos)) {
+                ++pos;
+            }
+            if (!AtEnd() && text[pos] != delimiter && !IsLineEnd(text[pos])) {
+                failure = {line, "text follows the quote that closes a field"};
+                return false;
+            }
+        } else {
+            while (!AtEnd() && text[pos] != delimiter && !IsLineEnd(text[pos])) {
+                field += text[pos++];
+            }
+        }
+        return true;
+    }
+
+    // Past the delimiter after a field: false where the row ends instead.
+    bool NextField()
+    {
+        if (!AtEnd() && text[pos] == delimiter) {
+            ++pos;
+            return true;
+        }
+        if (!AtEnd()) {
+            pos = PastLineEnd(text, pos);
+            ++line;
+        }
+        return false;
+    }
+
+private:
+    [[nodiscard]] bool IsBlank(std::size_t at) const
+    {
+        return at < text.size() && text[at] == ' ' && delimiter != ' ';
+    }
+
+    // The rest of a quoted field, up to its closing quote.
+    bool Quoted(std::string& field, Failure& failure)
+    {
+        const std::size_t opened = line;
+        while (!AtEnd()) {
+            const char c = text[pos];
+            if (c == '"' && pos + 1 < text.size() && text[pos + 1] == '"') {
+                field += '"';
+                pos += 2;
+            } else if (c == '"') {
+                ++pos;
+                return true;
+            } else if (IsLineEnd(c)) {
+                const std::size_t next = PastLineEnd(text, pos);
+                field.append(text.substr(pos, next - pos));
+                pos = next;
+                ++line;
+            } else {
+                field += c;
+                ++pos;
+            }
+        }
+        failure = {opened, "a quote opened on this line never closes"};
+        return false;
+    }
+
+    std::string_view text;
+    char delimiter;
+    std::size_t pos;
+    std::size_t line;
+};
+
+}  // namespace
+
 bool Split(std::string_view text, char delimiter, std::size_t skip, std::vector<Row>& rows, Failure& failure)
 {
     rows.clear();
-    std::size_t line = 1 + skip;
-    std::size_t pos = SkipLines(text, skip);
-    const std::size_t n = text.size();
-    while (pos < n) {
-        Row row{line, {}};
-        for (;;) {
+    Splitter splitter(text, delimiter, skip);
+    while (!splitter.AtEnd()) {
+        Row row{splitter.Line(), {}};
+        do {
             std::string field;
-            std::size_t q = pos;
-            while (q < n && text[q] == ' ' && delimiter != ' ') {
-                ++q;
-            }
-            if (q < n && text[q] == '"') {
-                const std::size_t opened = line;
-                pos = q + 1;
-                for (;;) {
-                    if (pos >= n) {
-                        failure = {opened, "a quote opened on this line never closes"};
-                        return false;
-                    }
-                    const char c = text[pos];
-                    if (c == '"') {
-                        if (pos + 1 < n && text[pos + 1] == '"') {
-                            field += '"';
-                            pos += 2;
-                            continue;
-                        }
-                        ++pos;
-                        break;
-                    }
-                    if (IsLineEnd(c)) {
-                        const std::size_t next = PastLineEnd(text, pos);
-                        field.append(text.substr(pos, next - pos));
-                        pos = next;
-                        ++line;
-                        continue;
-                    }
-                    field += c;
-                    ++pos;
-                }
-                while (pos < n && text[pos] == ' ' && delimiter != ' ') {
-                    ++pos;
-                }
-                if (pos < n && text[pos] != delimiter && !IsLineEnd(text[pos])) {
-                    failure = {line, "text follows the quote that closes a field"};
-                    return false;
-                }
-            } else {
-                while (pos < n && text[pos] != delimiter && !IsLineEnd(text[pos])) {
-                    field += text[pos++];
-                }
+            if (!splitter.Field(field, failure)) {
+                return false;
             }
             row.fields.push_back(std::move(field));
-            if (pos < n && text[pos] == delimiter) {
-                ++pos;
-                continue;
-            }
-            if (pos < n) {
-                pos = PastLineEnd(text, pos);
-                ++line;
-            }
-            break;
-        }
+        } while (splitter.NextField());
         rows.push_back(std::move(row));
     }
     return true;

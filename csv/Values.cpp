@@ -86,10 +86,14 @@ std::string IntegerPart(Cursor& c, Mark mark, bool& ok)
     return digits;
 }
 
-int DaysIn(int month, int year)
+bool IsLeap(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysIn(int month, bool leap)
 {
     static constexpr std::array<int, 12> days{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     return month == 2 && leap ? 29 : days.at(static_cast<std::size_t>(month - 1));
 }
 
@@ -128,6 +132,30 @@ int TimeOfDay(Cursor& c)
         return -1;
     }
     return (Number(h) * 60 + Number(m)) * 60 + Number(s);
+}
+
+// Three numbers, separated by the same one of - . /, with a full stop
+// after the last where the separator is one, and blanks after full stops.
+bool DateParts(Cursor& c, std::array<std::string_view, 3>& parts)
+{
+    char separator = '\0';
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        parts.at(i) = c.Digits();
+        if (parts.at(i).empty()) {
+            return false;
+        }
+        if (i == 0) {
+            separator = c.Peek();
+        }
+        const bool taken = (i < 2 || separator == '.') && c.Take(std::string_view(&separator, 1));
+        if (i < 2 && (!taken || (separator != '-' && separator != '.' && separator != '/'))) {
+            return false;
+        }
+        if (taken && separator == '.') {
+            c.SkipBlanks();
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -192,25 +220,8 @@ std::optional<std::int64_t> ReadDate(std::string_view cell, DateOrder order)
 {
     Cursor c(Trim(cell));
     std::array<std::string_view, 3> parts;
-    char separator = '\0';
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        parts.at(i) = c.Digits();
-        if (parts.at(i).empty()) {
-            return std::nullopt;
-        }
-        if (i == 0) {
-            separator = c.Peek();
-            if (separator != '-' && separator != '.' && separator != '/') {
-                return std::nullopt;
-            }
-        }
-        if ((i < 2 || separator == '.') && c.Take(std::string_view(&separator, 1))) {
-            if (separator == '.') {
-                c.SkipBlanks();
-            }
-        } else if (i < 2) {
-            return std::nullopt;
-        }
+    if (!DateParts(c, parts)) {
+        return std::nullopt;
     }
     const std::size_t y = order == DateOrder::ymd ? 0 : 2;
     const std::size_t m = order == DateOrder::mdy ? 0 : 1;
@@ -221,7 +232,7 @@ std::optional<std::int64_t> ReadDate(std::string_view cell, DateOrder order)
     const int year = Number(parts.at(y));
     const int month = Number(parts.at(m));
     const int day = Number(parts.at(d));
-    if (month < 1 || month > 12 || day < 1 || day > DaysIn(month, year)) {
+    if (month < 1 || month > 12 || day < 1 || day > DaysIn(month, IsLeap(year))) {
         return std::nullopt;
     }
     int seconds = 0;

@@ -195,6 +195,62 @@ const Option* Long(std::string_view name, bool& ambiguous)
     return ambiguous ? nullptr : found;
 }
 
+// A long option, --name or --name=value, whose value may be the next
+// argument; i steps past what it takes.
+bool ParseLong(const std::vector<std::string>& args, std::size_t& i, Request& r)
+{
+    const std::string& arg = args[i];
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+    bool ambiguous = false;
+    const Option* o = Long(name, ambiguous);
+    if (o == nullptr) {
+        return UsageError(ambiguous ? "option '--" + name + "' is ambiguous" : "unrecognized option '--" + name + "'");
+    }
+    const std::string full = "option '--" + std::string(o->name) + "'";
+    if (!o->takesValue) {
+        return equals == std::string::npos ? Flag(r, o->name) : UsageError(full + " doesn't allow an argument");
+    }
+    if (equals != std::string::npos) {
+        return Take(r, o->name, arg.substr(equals + 1));
+    }
+    if (i + 1 >= args.size()) {
+        return UsageError(full + " requires an argument");
+    }
+    return Take(r, o->name, args[++i]);
+}
+
+// Short options, several in one argument, the one that takes a value
+// taking the rest of it or the next argument.
+bool ParseShort(const std::vector<std::string>& args, std::size_t& i, Request& r)
+{
+    const std::string& arg = args[i];
+    for (std::size_t k = 1; k < arg.size(); ++k) {
+        const Option* o = nullptr;
+        for (const Option& candidate : options) {
+            if (candidate.letter != 0 && candidate.letter == arg[k]) {
+                o = &candidate;
+            }
+        }
+        const std::string letter(1, arg[k]);
+        if (o == nullptr) {
+            return UsageError("invalid option -- '" + letter + "'");
+        }
+        if (!o->takesValue) {
+            Flag(r, o->name);
+            continue;
+        }
+        if (k + 1 < arg.size()) {
+            return Take(r, o->name, arg.substr(k + 1));
+        }
+        if (i + 1 >= args.size()) {
+            return UsageError("option requires an argument -- '" + letter + "'");
+        }
+        return Take(r, o->name, args[++i]);
+    }
+    return true;
+}
+
 bool Parse(const std::vector<std::string>& args, Request& r)
 {
     std::vector<std::string> operands;
@@ -205,60 +261,8 @@ bool Parse(const std::vector<std::string>& args, Request& r)
             operands.push_back(arg);
         } else if (arg == "--") {
             optionsEnd = true;
-        } else if (arg[1] == '-') {
-            const std::size_t equals = arg.find('=');
-            const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-            bool ambiguous = false;
-            const Option* o = Long(name, ambiguous);
-            if (o == nullptr) {
-                return UsageError((ambiguous ? "option '--" : "unrecognized option '--") + name + "'" +
-                                  (ambiguous ? " is ambiguous" : ""));
-            }
-            if (!o->takesValue) {
-                if (equals != std::string::npos) {
-                    return UsageError("option '--" + std::string(o->name) + "' doesn't allow an argument");
-                }
-                Flag(r, o->name);
-            } else if (equals != std::string::npos) {
-                if (!Take(r, o->name, arg.substr(equals + 1))) {
-                    return false;
-                }
-            } else if (i + 1 < args.size()) {
-                if (!Take(r, o->name, args[++i])) {
-                    return false;
-                }
-            } else {
-                return UsageError("option '--" + std::string(o->name) + "' requires an argument");
-            }
-        } else {
-            // Short options, several in one argument, the last of them
-            // taking the rest of it or the next argument as its value.
-            for (std::size_t k = 1; k < arg.size(); ++k) {
-                const Option* o = nullptr;
-                for (const Option& candidate : options) {
-                    if (candidate.letter != 0 && candidate.letter == arg[k]) {
-                        o = &candidate;
-                    }
-                }
-                if (o == nullptr) {
-                    return UsageError("invalid option -- '" + std::string(1, arg[k]) + "'");
-                }
-                if (!o->takesValue) {
-                    Flag(r, o->name);
-                    continue;
-                }
-                std::string value = arg.substr(k + 1);
-                if (value.empty()) {
-                    if (i + 1 >= args.size()) {
-                        return UsageError("option requires an argument -- '" + std::string(1, arg[k]) + "'");
-                    }
-                    value = args[++i];
-                }
-                if (!Take(r, o->name, value)) {
-                    return false;
-                }
-                break;
-            }
+        } else if (!(arg[1] == '-' ? ParseLong(args, i, r) : ParseShort(args, i, r))) {
+            return false;
         }
     }
     if (operands.size() > 1) {
