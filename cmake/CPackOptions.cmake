@@ -11,6 +11,21 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 endif()
 
+# cpack packs what the build made; a build of one target alone, as the run
+# preset's, has not made it all.
+set(built ${CPACK_EROSODES_BUILT})
+if(CPACK_GENERATOR STREQUAL "DEB")
+  list(APPEND built ${CPACK_EROSODES_DEB_BUILT})
+endif()
+if(NOT CPACK_INSTALLED_DIRECTORIES)
+  foreach(file IN LISTS built)
+    if(NOT EXISTS "${file}")
+      message(FATAL_ERROR "The packages take ${file}, which is not built yet: build the project first, "
+        "as with cmake --build --preset default (the run preset builds the program alone)")
+    endif()
+  endforeach()
+endif()
+
 # libarchive, in cpack, names files in the locale's character set; the
 # Debian generator reads the staged files by their full paths.
 set(utf8 FALSE)

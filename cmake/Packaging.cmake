@@ -84,6 +84,17 @@ set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/RepackArchives.cmake)
 file(WRITE ${PROJECT_BINARY_DIR}/erosodes-version "${PROJECT_VERSION}\n")
 # Where CPackOptions.cmake reads the packages' time and the source package's files.
 set(CPACK_EROSODES_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+# What the packages take from the build, which CPackOptions.cmake checks is
+# there: a build of one target alone (the run preset's) has not made it all.
+get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+if(NOT multi_config)
+  set(CPACK_EROSODES_BUILT ${CMAKE_BINARY_DIR}/erosodes${CMAKE_EXECUTABLE_SUFFIX}
+    ${CMAKE_BINARY_DIR}/erosodes-csv${CMAKE_EXECUTABLE_SUFFIX})
+  if(TARGET erosodes_shared AND EROSODES_DEB)
+    set(CPACK_EROSODES_DEB_BUILT ${CMAKE_BINARY_DIR}/shared/erosodes ${CMAKE_BINARY_DIR}/shared/erosodes-csv
+      ${CMAKE_BINARY_DIR}/debian/erosodes.1.gz ${CMAKE_BINARY_DIR}/debian/erosodes-csv.1.gz)
+  endif()
+endif()
 # The source package (package_source) holds the sources, not the build trees,
 # their wine prefixes or git's history: CPackOptions.cmake chooses the files.
 set(CPACK_SOURCE_GENERATOR TGZ)

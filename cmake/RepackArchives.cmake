@@ -68,8 +68,11 @@ foreach(archive IN LISTS CPACK_PACKAGE_FILES)
   get_filename_component(work ${work} DIRECTORY)
   set(part ${archive}.part)
   file(REMOVE ${part})
-  if(NOT tool)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${part} --format=${format} ${top}
+  if(NOT tool AND format STREQUAL "gnutar")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E tar czf ${part} --format=gnutar ${top}
+      WORKING_DIRECTORY ${work} COMMAND_ERROR_IS_FATAL ANY)
+  elseif(NOT tool)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${part} --format=zip ${top}
       WORKING_DIRECTORY ${work} COMMAND_ERROR_IS_FATAL ANY)
   elseif(format STREQUAL "gnutar")
     execute_process(

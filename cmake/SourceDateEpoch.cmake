@@ -58,6 +58,19 @@ function(erosodes_source_date_epoch source out_time out_from)
   if(NOT time MATCHES "^[0-9]+$")
     message(FATAL_ERROR "SOURCE_DATE_EPOCH must be seconds since 1970, not \"${time}\" (from ${from})")
   endif()
+  # The times every package can hold: a ZIP entry's from 1980 (to 2107), the
+  # .exe's stamp to 2^32 - 1 seconds (2106-02-07 06:28:15 UTC); tar's and
+  # ar's fields hold more.
+  string(REGEX REPLACE "^0+([0-9])" "\\1" time "${time}")
+  string(LENGTH "${time}" digits)
+  set(earliest 315532800)
+  set(latest 4294967295)
+  if(digits GREATER 10 OR time LESS earliest OR time GREATER latest)
+    message(FATAL_ERROR "SOURCE_DATE_EPOCH ${time} (from ${from}) is outside the times every package can hold: "
+      "${earliest} (1980-01-01 00:00:00 UTC, the first a ZIP file holds) to ${latest} "
+      "(2106-02-07 06:28:15 UTC, the last a Windows program's 32-bit stamp holds)")
+  endif()
+  math(EXPR time "${time}")
   set(${out_time} ${time} PARENT_SCOPE)
   set(${out_from} ${from} PARENT_SCOPE)
 endfunction()

@@ -31,7 +31,7 @@ for triple in "${triples[@]}"; do
     dir=build/cpu/$triple
     cmake -S . -B "$dir" --toolchain "cmake/$triple.cmake" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
-    cmake --build "$dir" --parallel 2 >/dev/null
+    cmake --build "$dir" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" >/dev/null
     ctest --test-dir "$dir" --output-on-failure --parallel 4 --no-tests=error
     echo "=== $triple passed in $((SECONDS - start)) s"
 done

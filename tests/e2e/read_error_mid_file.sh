@@ -15,13 +15,14 @@ shift
 # The first read takes the opening numbers; the next value lies past it.
 { printf '5 4'; printf '%*s' 100000 ''; printf '3 2 1\n'; } >Adat.txt
 
-# LD_PRELOAD is a list split at spaces and colons: the library goes in
-# through a path with neither, wherever the build tree lies.
+# LD_PRELOAD is a list split at spaces and colons, so the library goes in by
+# its name alone, found through LD_LIBRARY_PATH, which splits at colons
+# only; a colon in the working folder's path is no place to find it.
 case $PWD in
-    *[\ :]*) echo "the working folder $PWD holds a space or a colon, which LD_PRELOAD cannot take"; exit 2 ;;
+    *:*) echo "skipped: the working folder $PWD holds a colon, which LD_LIBRARY_PATH cannot take"; exit 77 ;;
 esac
-cp "$shim" fail_reads.so || exit 2
-LD_PRELOAD=$PWD/fail_reads.so "$@" >out 2>err
+cp "$shim" fail_reads_erosodes_test.so || exit 2
+LD_LIBRARY_PATH=$PWD${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH} LD_PRELOAD=fail_reads_erosodes_test.so "$@" >out 2>err
 status=$?
 
 failed=0

@@ -43,7 +43,7 @@ sed -i "s/erosodes\([-_]\)$old/erosodes\1$new/g" README.md doc/DEVELOPING.md
 bash tests/packaging/versions.sh "$new" "$tree" || { echo "the documents disagree after the release steps"; exit 1; }
 {
     cmake -S . -B build -DBUILD_TESTING=OFF -DEROSODES_DEB=ON &&
-        cmake --build build --parallel "$(nproc)" &&
+        cmake --build build --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" &&
         (cd build && SOURCE_DATE_EPOCH=$(date -u -d "$day 12:00" +%s) cpack -G DEB)
 } >"$work/build.log" 2>&1 || { echo "the release's package failed:"; tail -n 30 "$work/build.log"; exit 1; }
 deb=build/erosodes_${new}_$(dpkg --print-architecture).deb

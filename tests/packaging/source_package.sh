@@ -161,4 +161,9 @@ said "$archived.log" "Give the commit's time in seconds since 1970 as SOURCE_DAT
 SOURCE_DATE_EPOCH=' 12' package "$archived" && { echo "a package was made with SOURCE_DATE_EPOCH=' 12'"; exit 1; }
 said "$archived.log" 'SOURCE_DATE_EPOCH must be seconds since 1970, not " 12"' ||
     { echo "a malformed SOURCE_DATE_EPOCH is not named:"; cat "$archived.log"; exit 1; }
-echo "with no time to take, or a malformed one, there is no package, and the build says why"
+for outside in 99999999999 4294967296 315532799; do
+    SOURCE_DATE_EPOCH=$outside package "$archived" && { echo "a package was made with SOURCE_DATE_EPOCH=$outside"; exit 1; }
+    said "$archived.log" "SOURCE_DATE_EPOCH $outside (from the environment's SOURCE_DATE_EPOCH) is outside the times" ||
+        { echo "SOURCE_DATE_EPOCH=$outside is not named as outside the range:"; cat "$archived.log"; exit 1; }
+done
+echo "with no time to take, a malformed one or one outside what the packages hold, there is no package, and the build says why"

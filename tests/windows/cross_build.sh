@@ -21,6 +21,7 @@ for tool in i686-w64-mingw32-g++ wine wineserver; do
     fi
 done
 cmake --preset windows -B "$build"
-cmake --build "$build" --parallel
+# No more jobs than the build may use, as the suite's own build.
+cmake --build "$build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 ctest --test-dir "$build" --output-on-failure --parallel 4 --no-tests=error
 (cd "$build" && cpack -C Release)
