@@ -26,26 +26,49 @@ if(NOT CPACK_INSTALLED_DIRECTORIES)
   endforeach()
 endif()
 
-# libarchive, in cpack, names files in the locale's character set; the
-# Debian generator reads the staged files by their full paths.
-set(utf8 FALSE)
-foreach(variable LC_ALL LC_CTYPE LANG)
-  if(NOT "$ENV{${variable}}" STREQUAL "")
-    string(TOLOWER "$ENV{${variable}}" locale)
-    if(locale MATCHES "utf-?8")
-      set(utf8 TRUE)
-    endif()
-    break()
-  endif()
-endforeach()
-if(CPACK_PACKAGE_DIRECTORY)
-  set(packing_in ${CPACK_PACKAGE_DIRECTORY})
-else()
-  get_filename_component(packing_in ${CPACK_OUTPUT_CONFIG_FILE} DIRECTORY)
+# libarchive, in cpack, names files in the locale's character set, and
+# reads names past ASCII only where the locale can (tried once per cpack
+# run); the Debian generator reads the staged files by their full paths.
+if(NOT DEFINED ENV{EROSODES_LOCALE_READS_NAMES})
+  include(${CPACK_EROSODES_SOURCE_DIR}/cmake/LocaleNames.cmake)
+  erosodes_locale_reads_names(reads)
+  set(ENV{EROSODES_LOCALE_READS_NAMES} ${reads})
 endif()
+set(utf8 $ENV{EROSODES_LOCALE_READS_NAMES})
+# Where the packages go: the folder asked for, which the first reading of
+# this file records, as later readings may find a folder of their own.
+if(NOT DEFINED ENV{EROSODES_PACKING_IN})
+  if(CPACK_PACKAGE_DIRECTORY)
+    set(ENV{EROSODES_PACKING_IN} ${CPACK_PACKAGE_DIRECTORY})
+  else()
+    get_filename_component(packing ${CPACK_OUTPUT_CONFIG_FILE} DIRECTORY)
+    set(ENV{EROSODES_PACKING_IN} ${packing})
+  endif()
+endif()
+set(packing_in $ENV{EROSODES_PACKING_IN})
 if(CPACK_GENERATOR STREQUAL "DEB" AND NOT utf8 AND packing_in MATCHES "[^\t -~]")
   message(FATAL_ERROR "cpack makes the Debian package in ${packing_in}, a path past ASCII, "
-    "which it can read only under a UTF-8 locale: run it with LC_ALL=C.UTF-8, or build in another folder")
+    "which it cannot read in this locale: run it under a UTF-8 locale that is installed, as with LC_ALL=C.UTF-8, "
+    "or build in another folder")
+endif()
+# cpack finds the files it has staged by patterns, in which [ ] * ? stand for
+# other characters: in a folder whose path holds one it packs what is not
+# there. It stages and packs in a folder of its own, named for this one, and
+# puts the packages here.
+if(packing_in MATCHES "[][*?]" AND NOT DEFINED ENV{EROSODES_NO_RELOCATE})
+  set(away "$ENV{TMPDIR}")
+  if(away STREQUAL "" OR NOT IS_DIRECTORY "${away}")
+    set(away /tmp)
+  endif()
+  string(REGEX MATCH "[][*?]" character "${away}")
+  if(NOT character STREQUAL "")
+    string(REGEX MATCH "[][*?]" character "${packing_in}")
+    message(FATAL_ERROR "cpack cannot pack in ${packing_in}, whose path holds '${character}', "
+      "nor stage elsewhere in ${away}: build in another folder, or give a TMPDIR without [ ] * ?")
+  endif()
+  string(MD5 key "${packing_in}")
+  set(CPACK_PACKAGE_DIRECTORY "${away}/erosodes-cpack-${key}")
+  set(CPACK_OUTPUT_FILE_PREFIX "${packing_in}")
 endif()
 
 # Every package carries one time, the commit's, read here as each package is
@@ -122,8 +145,12 @@ if(CPACK_INSTALLED_DIRECTORIES)
   # What is packed is copied to a stage first, which cpack packs whole.
   set(CPACK_IGNORE_FILES "")
   set(source ${CPACK_EROSODES_SOURCE_DIR})
-  get_filename_component(stage ${CPACK_SOURCE_OUTPUT_CONFIG_FILE} DIRECTORY)
-  set(stage ${stage}/_CPack_Packages/source_stage)
+  if(CPACK_PACKAGE_DIRECTORY)
+    set(stage ${CPACK_PACKAGE_DIRECTORY}/_CPack_Packages/source_stage)
+  else()
+    get_filename_component(stage ${CPACK_SOURCE_OUTPUT_CONFIG_FILE} DIRECTORY)
+    set(stage ${stage}/_CPack_Packages/source_stage)
+  endif()
   file(REMOVE_RECURSE ${stage})
   file(MAKE_DIRECTORY ${stage})
   erosodes_is_checkout(${source} checkout)
@@ -184,7 +211,9 @@ if(CPACK_INSTALLED_DIRECTORIES)
     # folder that holds a CMakeCache.txt. The patterns match whole paths, so
     # each starts at its folder.
     list(GET CPACK_BUILD_SOURCE_DIRS 1 binary)
-    file(GLOB_RECURSE caches LIST_DIRECTORIES false ${source}/*/CMakeCache.txt)
+    # In a pattern [ ] * ? stand for others; each in a class of its own is itself.
+    string(REGEX REPLACE "([][*?])" "[\\1]" pattern "${source}")
+    file(GLOB_RECURSE caches LIST_DIRECTORIES false "${pattern}/*/CMakeCache.txt")
     set(trees ${source}/build ${source}/.git ${binary})
     foreach(cache IN LISTS caches)
       get_filename_component(tree ${cache} DIRECTORY)

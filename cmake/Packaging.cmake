@@ -79,7 +79,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/StagePackage.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/RepackArchives.cmake)
+# Each package packed again, then checked whole.
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/RepackArchives.cmake ${PROJECT_SOURCE_DIR}/cmake/CheckPackages.cmake)
 # The version, for the scripts that check the packages by name.
 file(WRITE ${PROJECT_BINARY_DIR}/erosodes-version "${PROJECT_VERSION}\n")
 # Where CPackOptions.cmake reads the packages' time and the source package's files.

@@ -7,8 +7,9 @@
 # files with core.autocrlf=true, whose files carry the time of the
 # checkout, in a set-group-ID folder whose path holds a space and a letter
 # past ASCII, with its build trees outside the sources in another such
-# folder (its path with a space alone), under umask 077, another time zone
-# and the POSIX locale. On a difference it names the package and its first
+# folder (its path with a space and brackets, which cpack's patterns would
+# take for a class of characters), with TMPDIR in a folder whose path holds
+# a space, under umask 077, another time zone and the POSIX locale. On a difference it names the package and its first
 # member that differs, with diffoscope's report where diffoscope is
 # installed. Prints each package's SHA-256. Exits 77, counted as skipped,
 # where the sources are no git checkout or the Windows cross compiler is
@@ -34,12 +35,13 @@ bash "$here/copy_tracked.sh" --keep-times "$source" "$first"
 git -C "$first" add -A
 # The second: the same files and the same commit, checked out afresh as on
 # Windows, where git's default is core.autocrlf=true.
-# Its build trees lie outside it, in a path with a space alone: under the
-# POSIX locale cpack's Debian generator cannot read files whose path is past
-# ASCII (CPackOptions.cmake says so).
+# Its build trees lie outside it, in a path with a space and brackets but
+# nothing past ASCII: under the POSIX locale cpack's Debian generator cannot
+# read files whose path is past ASCII (CPackOptions.cmake says so).
 sources="$work/two/a set-group-ID folder, ünï"
-outside="$work/two/build trees"
-mkdir -p "$sources" "$outside"
+outside="$work/two/build trees [2]"
+temporary="$work/two/temporary files"
+mkdir -p "$sources" "$outside" "$temporary"
 chmod g+s "$work/two" "$sources" "$outside"
 second=$sources/erosodes
 git clone -q --shared --no-checkout -c core.autocrlf=true "$first" "$second"
@@ -47,7 +49,8 @@ git -C "$second" read-tree "$(git -C "$first" write-tree)"
 git -C "$second" checkout-index -a
 
 # build TREE NATIVE_TREE WINDOWS_TREE UMASK TZ [LOCALE]: the packages of
-# TREE, built in the two build trees; no LOCALE is the POSIX locale.
+# TREE, built in the two build trees; no LOCALE is the POSIX locale. TMPDIR
+# is the caller's.
 build() {
     local status=0
     set +e
@@ -75,7 +78,7 @@ start=$SECONDS
 build "$first" "$first/build/default" "$first/build/windows" 022 UTC0 C.UTF-8
 # ZIP stores times to two seconds.
 while [ $((SECONDS - start)) -lt 3 ]; do sleep 1; done
-build "$second" "$outside/native" "$outside/windows" 077 XYZ-5:45
+TMPDIR=$temporary build "$second" "$outside/native" "$outside/windows" 077 XYZ-5:45
 
 version=$(cat "$first/build/default/erosodes-version")
 packages="build/default/erosodes-$version-Linux.tar.gz native
