@@ -62,8 +62,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The maintainer is named once, in the trailer line of the changelog's
 # newest entry, the first in the file, as Debian's own tools read it.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/doc/changelog)
-file(STRINGS doc/changelog trailer REGEX "^ -- " LIMIT_COUNT 1)
-string(REGEX REPLACE "^ -- (.*>)  .*$" "\\1" maintainer "${trailer}")
+include(${PROJECT_SOURCE_DIR}/cmake/Changelog.cmake)
+erosodes_changelog(${PROJECT_SOURCE_DIR}/doc/changelog changelog_version changelog_date maintainer)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${maintainer})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The first line is CPACK_PACKAGE_DESCRIPTION_SUMMARY.

@@ -34,7 +34,7 @@ expect Section utils
 # The trailer line of the changelog's newest entry, its first, names the
 # maintainer.
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-expect Maintainer "$(sed -n '0,/^ -- /s/^ -- \(.*>\)  .*$/\1/p' "$source_dir/doc/changelog")"
+expect Maintainer "$(cmake -DCHANGELOG="$source_dir/doc/changelog" -P "$source_dir/cmake/Changelog.cmake" | head -n 1 | cut -f 3)"
 grep -q 'libc6' <<<"$(field Depends)" || { echo "Depends names no libc6: $(field Depends)"; failed=1; }
 
 work=$(mktemp -d) || exit 2

@@ -23,7 +23,7 @@ cd "$tree"
 old=$(sed -n 's/^project(erosodes VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 IFS=. read -r major minor patch <<<"$old"
 new=$major.$minor.$((patch + 1))
-latest=$(sed -n '0,/^ -- /s/^ -- .*>  \(.*\)$/\1/p' doc/changelog)
+latest=$(cmake -DCHANGELOG=doc/changelog -P cmake/Changelog.cmake | head -n 1 | cut -f 2)
 day=$(date -u -d "$latest + 1 day" +%F)
 maintainer="A. Releaser <releaser@example.org>"
 sed -i "s/^project(erosodes VERSION $old/project(erosodes VERSION $new/" CMakeLists.txt

@@ -22,7 +22,9 @@ expect() {
     other=$(grep -vxF "$version" <<<"$2" | sort -u)
     [ -z "$other" ] || { echo "$1 gives $(echo $other), not $version"; failed=1; }
 }
-expect "doc/changelog's latest entry" "$(sed -n '1s/^erosodes (\([^)]*\)).*/\1/p' "$source/doc/changelog")"
+# Each entry's version, date and maintainer, newest first, a tab between.
+entries=$(cmake -DCHANGELOG="$source/doc/changelog" -P "$source/cmake/Changelog.cmake")
+expect "doc/changelog's latest entry" "$(head -n 1 <<<"$entries" | cut -f 1)"
 for page in doc/erosodes.1 doc/erosodes-csv.1; do
     expect "$page's title line" "$(sed -n 's/^\.TH .* "erosodes \([^"]*\)".*/\1/p' "$source/$page")"
 done
@@ -30,11 +32,8 @@ for doc in README.md doc/DEVELOPING.md; do
     expect "$doc's package names" "$(grep -o 'erosodes[-_][0-9][0-9.]*[0-9]' "$source/$doc" | sed 's/^erosodes[-_]//')"
 done
 
-# Each entry's version and date, newest first.
-entries=$(paste -d' ' <(sed -n 's/^erosodes (\([^)]*\)).*/\1/p' "$source/doc/changelog") \
-    <(sed -n 's/^ -- .*>  \(.*\)$/\1/p' "$source/doc/changelog"))
 newer_version='' newer_time='' newest_time=''
-while read -r entry_version entry_date; do
+while IFS=$'\t' read -r entry_version entry_date _; do
     entry_time=$(date -d "$entry_date" +%s 2>/dev/null) ||
         { echo "doc/changelog: the entry $entry_version has no date date(1) reads: '$entry_date'"; failed=1; continue; }
     [ -n "$newest_time" ] || newest_time=$entry_time
