@@ -44,11 +44,8 @@ package_or_fail() {
 }
 # said LOG TEXT: the log says TEXT, however cmake wrapped its lines.
 said() { tr -s ' \n' '  ' <"$1" | grep -qF -- "$2"; }
-# Whether the locale names files in UTF-8, as cpack needs for names past ASCII.
-case $(locale charmap 2>/dev/null) in
-    UTF-8) utf8=yes ;;
-    *) utf8=no ;;
-esac
+# Whether the locale lets cpack read names past ASCII, tried as cpack tries it.
+utf8=$(cmake -P "$source/cmake/LocaleNames.cmake" 2>&1)
 # expect_files PACKAGE LIST: the package holds the list's files and the time.
 expect_files() {
     local want
