@@ -26,6 +26,7 @@ shift
 [ "${1:-}" = -- ] && shift
 [ $# -gt 0 ] || { echo "usage: run_case.sh [--crlf] CASE_DIR -- COMMAND..." >&2; exit 2; }
 
+. "$(dirname "${BASH_SOURCE[0]}")/../e2e/compare.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/../e2e/work_folder.sh"
 
 for file in "$case_dir"/*; do
@@ -57,29 +58,10 @@ failed=0
 if [ $crlf = 1 ]; then
     written=()
     [ -f "$case_dir/expected" ] && written=("$output")
-    for f in out err "${written[@]}"; do
-        if [ -s "$f" ] && grep -qv $'\r$' "$f"; then
-            echo "--- a line of $f does not end in CR LF:"
-            od -c "$f"
-            failed=1
-        fi
-        [ -f "$f" ] && sed -i 's/\r$//' "$f"
-    done
+    crlf_lines out err "${written[@]}"
 fi
 
-# Shows both sides with every byte visible.
-compare() {
-    local name=$1 expected=$2 actual=$3
-    if ! cmp -s "$expected" "$actual"; then
-        echo "--- $name differs; expected:"
-        od -c "$expected"
-        echo "--- got:"
-        od -c "$actual"
-        failed=1
-    fi
-}
 expected_or_empty() { [ -f "$case_dir/$1" ] && echo "$case_dir/$1" || echo /dev/null; }
-
 compare "standard error" "$(expected_or_empty stderr)" err
 compare "standard output" "$(expected_or_empty stdout)" out
 if [ "$output" = - ]; then
@@ -92,10 +74,5 @@ else
 fi
 parts=$(find . -name '*.part')
 [ -z "$parts" ] || { echo "--- left behind: $parts"; failed=1; }
-expected_status=0
-[ -f "$case_dir/status" ] && expected_status=$(<"$case_dir/status")
-if [ "$status" != "$expected_status" ]; then
-    echo "--- exit status $status, expected $expected_status"
-    failed=1
-fi
+expect_status "$status" "$case_dir"
 exit $failed

@@ -23,6 +23,7 @@ shift
 [ "${1:-}" = -- ] && shift
 [ $# -gt 0 ] || { echo "usage: run_case.sh [--crlf] CASE_DIR -- COMMAND..." >&2; exit 2; }
 
+. "$(dirname "${BASH_SOURCE[0]}")/compare.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/work_folder.sh"
 
 [ -e "$case_dir/Adat.txt" ] && cp -R "$case_dir/Adat.txt" .
@@ -40,42 +41,12 @@ esac
 status=$?
 
 failed=0
-if [ $crlf = 1 ]; then
-    for f in out err; do
-        [ -f $f ] || continue
-        # Every line must end in CR LF. A last line with no line end at all
-        # shows in the comparison below.
-        if grep -qv $'\r$' $f; then
-            echo "--- a line of $f does not end in CR LF:"
-            od -c $f
-            failed=1
-        fi
-        sed -i 's/\r$//' $f
-    done
-fi
-
-# Shows both sides with every byte visible, so a missing line end or a stray
-# carriage return cannot hide.
-compare() {
-    local name=$1 expected=$2 actual=$3
-    if ! cmp -s "$expected" "$actual"; then
-        echo "--- $name differs; expected:"
-        od -c "$expected"
-        echo "--- got:"
-        od -c "$actual"
-        failed=1
-    fi
-}
+[ $crlf = 1 ] && crlf_lines out err
 
 [ -f "$case_dir/stderr" ] && expected_err=$case_dir/stderr || expected_err=/dev/null
 compare "standard error" "$expected_err" err
 if [ -z "$stdout_to" ]; then
     compare "standard output" "$case_dir/stdout" out
 fi
-expected_status=0
-[ -f "$case_dir/status" ] && expected_status=$(<"$case_dir/status")
-if [ "$status" != "$expected_status" ]; then
-    echo "--- exit status $status, expected $expected_status"
-    failed=1
-fi
+expect_status "$status" "$case_dir"
 exit $failed
