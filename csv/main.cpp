@@ -5,6 +5,7 @@
 // moved into place once whole, so that a failed run leaves it as it was.
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,8 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+
+#include <cwchar>
 #endif
 
 #ifndef EROSODES_VERSION
@@ -86,15 +89,81 @@ struct Request {
     bool version = false;
 };
 
+#ifdef _WIN32
+// Windows hands the arguments over as UTF-16; the program works in UTF-8.
+std::string Utf8(std::wstring_view wide)
+{
+    std::string bytes;
+    for (const wchar_t w : wide) {
+        bytes += static_cast<char>(w & 0xFF);
+        bytes += static_cast<char>((w >> 8) & 0xFF);
+    }
+    std::string text;
+    csv::Failure unused;
+    csv::Decode("\xFF\xFE" + bytes, text, unused);
+    return text;
+}
+
+// A UTF-8 name as Windows' wide file functions take it.
+std::filesystem::path PathOf(const std::string& name)
+{
+    std::wstring wide;
+    for (std::size_t i = 0; i < name.size();) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        const std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        std::uint32_t code = length == 1 ? c : length == 2 ? c & 0x1F : length == 3 ? c & 0x0F : c & 0x07;
+        for (std::size_t k = 1; k < length && i + k < name.size(); ++k) {
+            code = (code << 6) | (static_cast<unsigned char>(name[i + k]) & 0x3F);
+        }
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            wide += static_cast<wchar_t>(0xD800 + (code >> 10));
+            wide += static_cast<wchar_t>(0xDC00 + (code & 0x3FF));
+        } else {
+            wide += static_cast<wchar_t>(code);
+        }
+        i += length;
+    }
+    return wide;
+}
+#else
+// The system's names are bytes, taken as they are.
+std::filesystem::path PathOf(const std::string& name)
+{
+    return name;
+}
+#endif
+
+// untouched says what became of the output.
+// A line on standard error. A Windows console shows UTF-8 bytes in its own
+// code page, so there names past ASCII go to it in UTF-16; a file or a pipe
+// gets the bytes, as on Linux.
+void ErrorLine(const std::string& line)
+{
+#ifdef _WIN32
+    if (_isatty(_fileno(stderr)) != 0) {
+        std::wstring wide = PathOf(line).wstring();
+        wide += L'\n';
+        std::cerr.flush();
+        const int mode = _setmode(_fileno(stderr), _O_U16TEXT);
+        std::fputws(wide.c_str(), stderr);
+        std::fflush(stderr);
+        _setmode(_fileno(stderr), mode);
+        return;
+    }
+#endif
+    std::cerr << line << '\n';
+}
+
 void Say(std::string_view message)
 {
-    std::cerr << program << ": " << message << '\n';
+    ErrorLine(std::string(program) + ": " + std::string(message));
 }
 
 bool UsageError(std::string_view message)
 {
     Say(message);
-    std::cerr << "Try '" << program << " --help' for more information.\n";
+    ErrorLine("Try '" + std::string(program) + " --help' for more information.");
     return false;
 }
 
@@ -274,52 +343,6 @@ bool Parse(const std::vector<std::string>& args, Request& r)
     return true;
 }
 
-#ifdef _WIN32
-// Windows hands the arguments over as UTF-16; the program works in UTF-8.
-std::string Utf8(std::wstring_view wide)
-{
-    std::string bytes;
-    for (const wchar_t w : wide) {
-        bytes += static_cast<char>(w & 0xFF);
-        bytes += static_cast<char>((w >> 8) & 0xFF);
-    }
-    std::string text;
-    csv::Failure unused;
-    csv::Decode("\xFF\xFE" + bytes, text, unused);
-    return text;
-}
-
-// A UTF-8 name as Windows' wide file functions take it.
-std::filesystem::path PathOf(const std::string& name)
-{
-    std::wstring wide;
-    for (std::size_t i = 0; i < name.size();) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        const std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        std::uint32_t code = length == 1 ? c : length == 2 ? c & 0x1F : length == 3 ? c & 0x0F : c & 0x07;
-        for (std::size_t k = 1; k < length && i + k < name.size(); ++k) {
-            code = (code << 6) | (static_cast<unsigned char>(name[i + k]) & 0x3F);
-        }
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            wide += static_cast<wchar_t>(0xD800 + (code >> 10));
-            wide += static_cast<wchar_t>(0xDC00 + (code & 0x3FF));
-        } else {
-            wide += static_cast<wchar_t>(code);
-        }
-        i += length;
-    }
-    return wide;
-}
-#else
-// The system's names are bytes, taken as they are.
-std::filesystem::path PathOf(const std::string& name)
-{
-    return name;
-}
-#endif
-
-// untouched says what became of the output.
 bool ReadInput(const std::string& name, std::string& bytes, const std::string& untouched)
 {
     if (name == "-") {
