@@ -4,12 +4,16 @@
 # shows; the application manifest asks for no more than the user's rights and
 # names every Windows from 7 to 11 as supported.
 #
-#   resources.sh EXE VERSION
+#   resources.sh EXE VERSION [NAME DESCRIPTION]
 #
+# NAME and DESCRIPTION are the program's, erosodes and the project's by
+# default.
 # Needs icoutils' wrestool; exits 77, counted as skipped, without it.
 set -u
 exe=$1
 version=$2
+name=${3:-erosodes}
+description=${4:-Length of the first run of days on which a currency rose}
 command -v wrestool >/dev/null || { echo "skipped: wrestool not found"; exit 77; }
 
 raw=$(mktemp) || exit 2
@@ -29,8 +33,9 @@ IFS=. read -r major minor patch <<<"$version"
 expect FileVersion "$version"
 expect ProductVersion "$version"
 expect ProductName erosodes
-expect OriginalFilename erosodes.exe
-expect FileDescription "Length of the first run of days on which a currency rose"
+expect OriginalFilename "$name.exe"
+expect InternalName "$name"
+expect FileDescription "$description"
 expect LegalCopyright "Copyright (c) 2026 the erosodes authors. MIT License."
 
 # The fixed part: after its signature come the structure's version, then the

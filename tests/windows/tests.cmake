@@ -5,7 +5,11 @@
 # Read on this machine from the built .exe; wine is not needed.
 add_test(NAME windows.resources_give_the_version_and_the_manifest
   COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/resources.sh $<TARGET_FILE:erosodes> ${PROJECT_VERSION})
-set_tests_properties(windows.resources_give_the_version_and_the_manifest PROPERTIES SKIP_RETURN_CODE 77)
+add_test(NAME windows.companion_resources_give_the_version_and_the_manifest
+  COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/resources.sh $<TARGET_FILE:erosodes_csv> ${PROJECT_VERSION}
+    erosodes-csv "Writes Adat.txt for erosodes from a column of a CSV file")
+set_tests_properties(windows.resources_give_the_version_and_the_manifest
+  windows.companion_resources_give_the_version_and_the_manifest PROPERTIES SKIP_RETURN_CODE 77)
 
 # One wineserver, with its own prefix, for the whole run.
 set(wine_env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all)
