@@ -53,18 +53,21 @@ if(CPACK_GENERATOR STREQUAL "DEB" AND NOT utf8 AND packing_in MATCHES "[^\t -~]"
 endif()
 # cpack finds the files it has staged by patterns, in which [ ] * ? stand for
 # other characters: in a folder whose path holds one it packs what is not
-# there. It stages and packs in a folder of its own, named for this one, and
-# puts the packages here.
-if(packing_in MATCHES "[][*?]" AND NOT DEFINED ENV{EROSODES_NO_RELOCATE})
-  set(away "$ENV{TMPDIR}")
-  if(away STREQUAL "" OR NOT IS_DIRECTORY "${away}")
-    set(away /tmp)
-  endif()
-  string(REGEX MATCH "[][*?]" character "${away}")
-  if(NOT character STREQUAL "")
+# there (CheckPackages.cmake stops it). It stages and packs in a folder of
+# its own, named for this one, in the first of TMPDIR, /tmp and /var/tmp
+# whose path holds none, and puts the packages here. The packages' test
+# sets EROSODES_STAGE_IN_PLACE to see the check stop cpack's own fault.
+if(packing_in MATCHES "[][*?]" AND NOT DEFINED ENV{EROSODES_STAGE_IN_PLACE})
+  set(away "")
+  foreach(folder "$ENV{TMPDIR}" /tmp /var/tmp)
+    if(away STREQUAL "" AND IS_DIRECTORY "${folder}" AND NOT folder MATCHES "[][*?]")
+      set(away "${folder}")
+    endif()
+  endforeach()
+  if(away STREQUAL "")
     string(REGEX MATCH "[][*?]" character "${packing_in}")
     message(FATAL_ERROR "cpack cannot pack in ${packing_in}, whose path holds '${character}', "
-      "nor stage elsewhere in ${away}: build in another folder, or give a TMPDIR without [ ] * ?")
+      "nor stage in TMPDIR, /tmp or /var/tmp: build in another folder, or give a TMPDIR without [ ] * ?")
   endif()
   string(MD5 key "${packing_in}")
   set(CPACK_PACKAGE_DIRECTORY "${away}/erosodes-cpack-${key}")

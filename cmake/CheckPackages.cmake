@@ -41,11 +41,15 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     list_files(${check}/meant "" ${check}/meant.list)
     execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${package}
       WORKING_DIRECTORY ${check}/unpacked COMMAND_ERROR_IS_FATAL ANY)
-    file(GLOB data ${check}/unpacked/data.tar*)
+    # cpack in a folder whose path holds brackets writes no data member. In
+    # a pattern [ ] * ? stand for others; each in a class of its own is itself.
+    string(REGEX REPLACE "([][*?])" "[\\1]" unpacked "${check}/unpacked")
+    file(GLOB data "${unpacked}/data.tar*")
     if(data STREQUAL "")
-      message(FATAL_ERROR "${package} has no data member")
+      file(WRITE ${check}/held.list "")
+    else()
+      list_members(${data} ${check}/held.list)
     endif()
-    list_members(${data} ${check}/held.list)
   else()
     if(CPACK_INSTALLED_DIRECTORIES)
       list(GET CPACK_INSTALLED_DIRECTORIES 0 meant)

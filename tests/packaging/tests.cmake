@@ -12,6 +12,10 @@ set_tests_properties(doc.manual_page_checks_clean doc.companion_manual_page_chec
 # What the README says an install puts in place.
 add_test(NAME packaging.install_holds_the_program_its_documents_and_the_sample
   COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/install.sh ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/install_check)
+# A package is whole or not made, in a folder whose path holds brackets too.
+add_test(NAME packaging.a_package_is_whole_or_not_made
+  COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/whole.sh ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/whole_check)
+set_tests_properties(packaging.a_package_is_whole_or_not_made PROPERTIES TIMEOUT 300)
 # A release changes the version in CMakeLists.txt, and the documents with it.
 add_test(NAME doc.versions_agree_with_the_project
   COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/versions.sh ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR})
