@@ -146,8 +146,9 @@ void ErrorLine(const std::string& line)
         wide += L'\n';
         std::cerr.flush();
         const int mode = _setmode(_fileno(stderr), _O_U16TEXT);
-        std::fputws(wide.c_str(), stderr);
-        std::fflush(stderr);
+        // A message that cannot be shown has nowhere else to go.
+        static_cast<void>(std::fputws(wide.c_str(), stderr));
+        static_cast<void>(std::fflush(stderr));
         _setmode(_fileno(stderr), mode);
         return;
     }
