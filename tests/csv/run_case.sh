@@ -19,14 +19,9 @@
 #             keep out of their own names
 set -u
 
-crlf=0
-[ "${1:-}" = --crlf ] && { crlf=1; shift; }
-case_dir=$(cd "${1:-}" && pwd) || exit 2
-shift
-[ "${1:-}" = -- ] && shift
-[ $# -gt 0 ] || { echo "usage: run_case.sh [--crlf] CASE_DIR -- COMMAND..." >&2; exit 2; }
-
 . "$(dirname "${BASH_SOURCE[0]}")/../e2e/compare.sh"
+case_arguments "$@"
+
 . "$(dirname "${BASH_SOURCE[0]}")/../e2e/work_folder.sh"
 
 for file in "$case_dir"/*; do
@@ -51,7 +46,7 @@ done
 # What was there before, which a failed run must leave.
 [ "$output" = - ] || echo "kept" >"$output"
 
-"$@" "${args[@]}" >out 2>err
+"${command[@]}" "${args[@]}" >out 2>err
 status=$?
 
 failed=0

@@ -1,5 +1,17 @@
-# Sourced by the scripts that run a case: the checks they share, each of
-# which sets failed=1 when it fails.
+# Sourced by the scripts that run a case: how they take their arguments,
+# and the checks they share, each of which sets failed=1 when it fails.
+
+# case_arguments [--crlf] CASE_DIR -- COMMAND...: sets crlf (1 with
+# --crlf), case_dir (the case's folder, absolute) and command.
+case_arguments() {
+    crlf=0
+    [ "${1:-}" = --crlf ] && { crlf=1; shift; }
+    case_dir=$(cd "${1:-}" && pwd) || exit 2
+    shift
+    [ "${1:-}" = -- ] && shift
+    [ $# -gt 0 ] || { echo "usage: run_case.sh [--crlf] CASE_DIR -- COMMAND..." >&2; exit 2; }
+    command=("$@")
+}
 
 # crlf_lines FILE...: every line of each file that holds any ends in CR LF,
 # as Windows writes text; the CRs are then dropped. A last line with no line

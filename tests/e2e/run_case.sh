@@ -16,14 +16,9 @@
 #   args       arguments to pass, one a line
 set -u
 
-crlf=0
-[ "${1:-}" = --crlf ] && { crlf=1; shift; }
-case_dir=$(cd "${1:-}" && pwd) || exit 2
-shift
-[ "${1:-}" = -- ] && shift
-[ $# -gt 0 ] || { echo "usage: run_case.sh [--crlf] CASE_DIR -- COMMAND..." >&2; exit 2; }
-
 . "$(dirname "${BASH_SOURCE[0]}")/compare.sh"
+case_arguments "$@"
+
 . "$(dirname "${BASH_SOURCE[0]}")/work_folder.sh"
 
 [ -e "$case_dir/Adat.txt" ] && cp -R "$case_dir/Adat.txt" .
@@ -33,9 +28,9 @@ stdout_to=
 [ -f "$case_dir/stdout_to" ] && stdout_to=$(<"$case_dir/stdout_to")
 
 case $stdout_to in
-    "") "$@" "${args[@]}" >out 2>err ;;
-    full) "$@" "${args[@]}" >/dev/full 2>err ;;
-    closed) "$@" "${args[@]}" >&- 2>err ;;
+    "") "${command[@]}" "${args[@]}" >out 2>err ;;
+    full) "${command[@]}" "${args[@]}" >/dev/full 2>err ;;
+    closed) "${command[@]}" "${args[@]}" >&- 2>err ;;
     *) echo "unknown stdout_to: $stdout_to" >&2; exit 2 ;;
 esac
 status=$?
