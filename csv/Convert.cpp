@@ -56,38 +56,9 @@ char GuessDelimiter(std::string_view firstLine, char decimal)
     return 0;
 }
 
-}  // namespace
-
-std::string DelimiterName(char delimiter)
-{
-    switch (delimiter) {
-    case '\t':
-        return "a tab";
-    case 0:
-        return "nothing (one column)";
-    default:
-        return "'" + std::string(1, delimiter) + "'";
-    }
-}
-
-namespace {
-
 std::string_view MarkName(Mark mark)
 {
     return mark == Mark::point ? "a decimal point" : "a decimal comma";
-}
-
-// A column's number, as --column gives it: a few digits.
-std::optional<std::size_t> ColumnNumber(std::string_view s)
-{
-    if (s.empty() || s.size() > 6 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return std::nullopt;
-    }
-    std::size_t n = 0;
-    for (const char c : s) {
-        n = n * 10 + static_cast<std::size_t>(c - '0');
-    }
-    return n;
 }
 
 std::string Lower(std::string_view s)
@@ -189,7 +160,7 @@ bool Conversion::FindHeader()
     }
     if (named) {
         header = &first;
-    } else if (!settings.column.empty() && !ColumnNumber(settings.column)) {
+    } else if (!settings.column.empty() && !ReadCount(settings.column)) {
         return Fail(first.line, settings.header == Header::no
                                     ? "with --no-header there are no names: give the column by its number"
                                     : "this line holds values, not the columns' names: give the column by its "
@@ -236,7 +207,7 @@ bool Conversion::CheckWidths()
 
 bool Conversion::FindColumn()
 {
-    const auto n = ColumnNumber(settings.column);
+    const auto n = ReadCount(settings.column);
     if (n && (*n < 1 || *n > width)) {
         return Fail(0, "there is no column " + settings.column + ": the file has " + std::to_string(width));
     }
@@ -447,6 +418,18 @@ bool Conversion::Run(std::string_view bytes)
 }
 
 }  // namespace
+
+std::string DelimiterName(char delimiter)
+{
+    switch (delimiter) {
+    case '\t':
+        return "a tab";
+    case 0:
+        return "nothing (one column)";
+    default:
+        return "'" + std::string(1, delimiter) + "'";
+    }
+}
 
 bool Convert(std::string_view bytes, const Settings& settings, Outcome& outcome, Failure& failure)
 {

@@ -2,6 +2,7 @@
 
 #include "Values.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -201,6 +202,18 @@ std::optional<std::string> ReadValue(std::string_view cell, Mark mark)
         return std::nullopt;
     }
     return value;
+}
+
+std::optional<std::size_t> ReadCount(std::string_view digits)
+{
+    if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), IsDigit)) {
+        return std::nullopt;
+    }
+    std::size_t n = 0;
+    for (const char d : digits) {
+        n = n * 10 + static_cast<std::size_t>(d - '0');
+    }
+    return n;
 }
 
 Reads HowItReads(std::string_view cell)

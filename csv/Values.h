@@ -2,6 +2,7 @@
 
 // A cell read as a value in one decimal convention, or as a date.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +21,10 @@ enum class Mark { point, comma };
 // after the first one to three, the first not 0, where separated), the mark
 // with digits, and an exponent; blanks around it are dropped.
 std::optional<std::string> ReadValue(std::string_view cell, Mark mark);
+
+// A count as an option gives it, a few plain digits (at most nine), or
+// nothing.
+std::optional<std::size_t> ReadCount(std::string_view digits);
 
 // How a cell reads in both conventions.
 enum class Reads {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Convert.h"
+#include "Values.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -104,8 +105,8 @@ std::string Utf8(std::wstring_view wide)
     return text;
 }
 
-// A UTF-8 name as Windows' wide file functions take it.
-std::filesystem::path PathOf(const std::string& name)
+// UTF-8 text in UTF-16, as Windows' wide functions take it.
+std::wstring Wide(const std::string& name)
 {
     std::wstring wide;
     for (std::size_t i = 0; i < name.size();) {
@@ -126,6 +127,11 @@ std::filesystem::path PathOf(const std::string& name)
     }
     return wide;
 }
+
+std::filesystem::path PathOf(const std::string& name)
+{
+    return Wide(name);
+}
 #else
 // The system's names are bytes, taken as they are.
 std::filesystem::path PathOf(const std::string& name)
@@ -134,7 +140,6 @@ std::filesystem::path PathOf(const std::string& name)
 }
 #endif
 
-// untouched says what became of the output.
 // A line on standard error. A Windows console shows UTF-8 bytes in its own
 // code page, so there names past ASCII go to it in UTF-16; a file or a pipe
 // gets the bytes, as on Linux.
@@ -142,7 +147,7 @@ void ErrorLine(const std::string& line)
 {
 #ifdef _WIN32
     if (_isatty(_fileno(stderr)) != 0) {
-        std::wstring wide = PathOf(line).wstring();
+        std::wstring wide = Wide(line);
         wide += L'\n';
         std::cerr.flush();
         const int mode = _setmode(_fileno(stderr), _O_U16TEXT);
@@ -168,22 +173,6 @@ bool UsageError(std::string_view message)
     return false;
 }
 
-// A count, as --skip takes it.
-std::optional<std::size_t> Count(std::string_view s)
-{
-    if (s.empty() || s.size() > 9) {
-        return std::nullopt;
-    }
-    std::size_t n = 0;
-    for (const char c : s) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        n = n * 10 + static_cast<std::size_t>(c - '0');
-    }
-    return n;
-}
-
 // An option's value into the request; false, having said why, where it is
 // not one the option takes.
 bool Take(Request& r, std::string_view option, const std::string& value)
@@ -207,7 +196,7 @@ bool Take(Request& r, std::string_view option, const std::string& value)
         }
         r.settings.decimal = value[0];
     } else if (option == "skip") {
-        const auto n = Count(value);
+        const auto n = csv::ReadCount(value);
         if (!n) {
             return UsageError("invalid number of lines to skip: '" + value + "'");
         }
@@ -344,6 +333,7 @@ bool Parse(const std::vector<std::string>& args, Request& r)
     return true;
 }
 
+// untouched says what became of the output.
 bool ReadInput(const std::string& name, std::string& bytes, const std::string& untouched)
 {
     if (name == "-") {
