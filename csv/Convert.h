@@ -3,49 +3,38 @@
 // One column of a CSV file to the values Adat.txt holds, oldest day first,
 // or the reason it cannot be done: never a value read in the wrong
 // convention, a day lost or the days in the wrong order without a word.
+// The file is read once: its first lines give its shape, then every row is
+// held to it, and only the values are kept.
 
 #include <cstddef>
+#include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "Table.h"
+#include "Dialect.h"
+#include "Input.h"
+#include "Settings.h"
+#include "Store.h"
 
 namespace csv {
 
-enum class Header { guessed, yes, no };
-// The rows' order: from their dates where a column holds dates, else as in
-// the file unless said.
-enum class Order { guessed, oldestFirst, newestFirst };
-
-// What the user said; what is left unsaid is guessed from the file.
-struct Settings {
-    std::string column;    // a header's name or a number from 1; empty: guessed
-    char delimiter = 0;    // ',', ';', '|' or '\t'; 0: guessed from the first line
-    char decimal = 0;      // '.' or ','; 0: from the values
-    Header header = Header::guessed;
-    std::size_t skip = 0;  // lines before the header
-    Order order = Order::guessed;
-};
-
-// The values and how they were found, for the message that says so.
+// The values, and how they were found, for the message that says so.
 struct Outcome {
-    std::vector<std::string> values;  // oldest first, with a full stop, no thousands separators
-    char delimiter = 0;
-    bool delimiterGuessed = false;
-    char decimal = 0;                 // 0 where every value reads the same in both conventions
-    bool decimalGuessed = false;
-    bool header = false;
-    std::size_t column = 0;           // from 1
-    std::string columnName;
-    std::size_t dateColumn = 0;       // from 1; 0 for none
+    explicit Outcome(std::size_t memory) : values(memory) {}
+
+    Store values;                // as the file writes them; Adat.txt's form with mark
+    Shape shape;
+    Columns columns;
+    std::optional<Mark> mark;    // none where every value reads the same in both conventions
+    bool markGuessed = false;
     bool reversed = false;
-    bool reversedByDates = false;
+    std::string unit;            // the values' currency or unit, where they carry one
+    Encoding encoding = Encoding::automatic;
+    std::size_t missing = 0;     // days left out by --skip-missing, and the first's line
+    std::size_t firstMissing = 0;
+    std::size_t bad = 0;         // rows left out by --skip-bad-rows, and the first's line
+    std::size_t firstBad = 0;
 };
 
-// ',' for a comma, "a tab" for a tab, and so on, as messages name it.
-std::string DelimiterName(char delimiter);
-
-bool Convert(std::string_view bytes, const Settings& settings, Outcome& outcome, Failure& failure);
+bool Convert(InputFile& input, const Settings& settings, Outcome& outcome, Failure& failure);
 
 }  // namespace csv

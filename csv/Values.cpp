@@ -1,12 +1,10 @@
-// Values in either decimal convention, and dates in three orders.
+// Values in either decimal convention. A cell is read twice, once in each,
+// and what it reads as in each decides which convention it settles.
 
 #include "Values.h"
 
 #include <algorithm>
 #include <array>
-#include <cstddef>
-
-#include "Table.h"
 
 namespace csv {
 
@@ -17,13 +15,16 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// A cursor over a cell's text.
+constexpr std::array<std::string_view, 4> blanks{" ", "\t", "\xC2\xA0", "\xE2\x80\xAF"};
+// A minus sign as typesetting writes it, beside the hyphen.
+constexpr std::string_view minus = "\xE2\x88\x92";
+
+// A cursor over a number's text.
 class Cursor {
 public:
     explicit Cursor(std::string_view s) : text(s) {}
 
     [[nodiscard]] bool AtEnd() const { return pos == text.size(); }
-    [[nodiscard]] char Peek() const { return AtEnd() ? '\0' : text[pos]; }
     bool Take(std::string_view s)
     {
         if (text.substr(pos, s.size()) != s) {
@@ -48,18 +49,13 @@ public:
             return false;
         }
         const std::string_view three = rest.substr(sep.size(), 3);
-        if (!IsDigit(three[0]) || !IsDigit(three[1]) || !IsDigit(three[2]) ||
+        if (!std::all_of(three.begin(), three.end(), IsDigit) ||
             (rest.size() > sep.size() + 3 && IsDigit(rest[sep.size() + 3]))) {
             return false;
         }
         digits += three;
         pos += sep.size() + 3;
         return true;
-    }
-    void SkipBlanks()
-    {
-        while (Take(" ")) {
-        }
     }
 
 private:
@@ -68,12 +64,11 @@ private:
 };
 
 // The integer part: digits, or one to three then groups of three after one
-// and the same separator.
-std::string IntegerPart(Cursor& c, Mark mark, bool& ok)
+// and the same separator. ok turns false where the groups are wrong.
+void IntegerPart(Cursor& c, Mark mark, std::string& digits, bool& ok)
 {
-    std::string digits(c.Digits());
-    const std::array<std::string_view, 4> separators{mark == Mark::point ? "," : ".", " ", "\xC2\xA0",
-                                                     "\xE2\x80\xAF"};
+    digits = c.Digits();
+    const std::array<std::string_view, 4> separators{mark == Mark::point ? "," : ".", " ", "\xC2\xA0", "\xE2\x80\xAF"};
     for (const std::string_view sep : separators) {
         if (!c.Group(sep, digits)) {
             continue;
@@ -84,124 +79,237 @@ std::string IntegerPart(Cursor& c, Mark mark, bool& ok)
         }
         break;
     }
-    return digits;
 }
 
-bool IsLeap(int year)
+// A currency or a unit, as price files write one beside their values.
+bool IsUnit(std::string_view u)
 {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (u == "%" || u == "$" || u == "\xC2\xA2" || u == "\xC2\xA3" || u == "\xC2\xA4" || u == "\xC2\xA5" ||
+        u == "\xE0\xB8\xBF") {
+        return true;
+    }
+    // The currency signs' block, U+20A0 to U+20CF: the euro, the forint's
+    // neighbours, the rouble and the rest.
+    if (u.size() == 3 && u[0] == '\xE2' && (u[1] == '\x82' || (u[1] == '\x83' && static_cast<unsigned char>(u[2]) < 0x90))) {
+        return static_cast<unsigned char>(u[1]) == 0x83 || static_cast<unsigned char>(u[2]) >= 0xA0;
+    }
+    // An ISO 4217 code: EUR, HUF, USD.
+    if (u.size() == 3 && std::all_of(u.begin(), u.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
+        return true;
+    }
+    static constexpr std::array<std::string_view, 12> local{"Ft", "ft", "FT", "K\xC4\x8D", "z\xC5\x82", "kr",
+                                                            "Kr", "lei", "Lei", "Fr.", "Fr", "\xD0\xBB\xD0\xB2"};
+    return std::find(local.begin(), local.end(), u) != local.end();
 }
 
-int DaysIn(int month, bool leap)
+// A number written plainly: a minus perhaps, digits and at most one mark,
+// which is at mark (npos for none). Most cells are.
+bool Plain(std::string_view s, std::size_t& mark)
 {
-    static constexpr std::array<int, 12> days{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && leap ? 29 : days.at(static_cast<std::size_t>(month - 1));
-}
-
-int Number(std::string_view digits)
-{
-    int n = 0;
-    for (const char d : digits) {
-        n = n * 10 + (d - '0');
-    }
-    return n;
-}
-
-// A time of day after a date, in seconds (its fraction dropped), or -1.
-int TimeOfDay(Cursor& c)
-{
-    const std::string_view h = c.Digits();
-    if (h.empty() || h.size() > 2 || !c.Take(":")) {
-        return -1;
-    }
-    const std::string_view m = c.Digits();
-    if (m.size() != 2) {
-        return -1;
-    }
-    std::string_view s = "0";
-    if (c.Take(":")) {
-        s = c.Digits();
-        if (s.size() != 2) {
-            return -1;
-        }
-        if (c.Take(".") && c.Digits().empty()) {
-            return -1;
-        }
-    }
-    c.Take("Z");
-    if (!c.AtEnd() || Number(h) > 23 || Number(m) > 59 || Number(s) > 60) {
-        return -1;
-    }
-    return (Number(h) * 60 + Number(m)) * 60 + Number(s);
-}
-
-// Three numbers, separated by the same one of - . /, with a full stop
-// after the last where the separator is one, and blanks after full stops.
-bool DateParts(Cursor& c, std::array<std::string_view, 3>& parts)
-{
-    char separator = '\0';
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        parts.at(i) = c.Digits();
-        if (parts.at(i).empty()) {
+    mark = std::string_view::npos;
+    std::size_t digits = 0;
+    for (std::size_t i = s.substr(0, 1) == "-" ? 1 : 0; i < s.size(); ++i) {
+        if (IsDigit(s[i])) {
+            ++digits;
+        } else if ((s[i] == '.' || s[i] == ',') && mark == std::string_view::npos) {
+            mark = i;
+        } else {
             return false;
         }
-        if (i == 0) {
-            separator = c.Peek();
-        }
-        const bool taken = (i < 2 || separator == '.') && c.Take(std::string_view(&separator, 1));
-        if (i < 2 && (!taken || (separator != '-' && separator != '.' && separator != '/'))) {
-            return false;
-        }
-        if (taken && separator == '.') {
-            c.SkipBlanks();
-        }
     }
-    return true;
+    return digits > 0;
+}
+
+bool StartsNumber(char c)
+{
+    return IsDigit(c) || c == '-' || c == '+' || c == '.' || c == ',';
 }
 
 }  // namespace
 
-std::optional<std::string> ReadValue(std::string_view cell, Mark mark)
+std::string_view Trim(std::string_view cell)
 {
-    Cursor c(Trim(cell));
-    std::string value;
-    if (c.Take("-")) {
-        value = "-";
+    if (cell.empty() || (static_cast<unsigned char>(cell.front()) > ' ' && static_cast<unsigned char>(cell.front()) < 0x80 &&
+                         static_cast<unsigned char>(cell.back()) > ' ' && static_cast<unsigned char>(cell.back()) < 0x80)) {
+        return cell;
+    }
+    // The blank at the front or the back, by its length; 0 for none.
+    const auto front = [](std::string_view s) -> std::size_t {
+        if (s.empty()) {
+            return 0;
+        }
+        if (s[0] == ' ' || s[0] == '\t') {
+            return 1;
+        }
+        if (s[0] == '\xC2' || s[0] == '\xE2') {
+            for (const std::string_view blank : blanks) {
+                if (s.substr(0, blank.size()) == blank) {
+                    return blank.size();
+                }
+            }
+        }
+        return 0;
+    };
+    const auto back = [](std::string_view s) -> std::size_t {
+        if (s.empty()) {
+            return 0;
+        }
+        const char last = s.back();
+        if (last == ' ' || last == '\t') {
+            return 1;
+        }
+        if (last == '\xA0' || last == '\xAF') {
+            for (const std::string_view blank : blanks) {
+                if (s.size() >= blank.size() && s.substr(s.size() - blank.size()) == blank) {
+                    return blank.size();
+                }
+            }
+        }
+        return 0;
+    };
+    for (std::size_t n = front(cell); n > 0; n = front(cell)) {
+        cell.remove_prefix(n);
+    }
+    for (std::size_t n = back(cell); n > 0; n = back(cell)) {
+        cell.remove_suffix(n);
+    }
+    return cell;
+}
+
+bool Normalize(std::string_view digits, Mark mark, std::string& out)
+{
+    std::size_t at = 0;
+    if (Plain(digits, at) && (at == std::string_view::npos || digits[at] == (mark == Mark::point ? '.' : ','))) {
+        std::string_view d = digits;
+        if (d[0] == '-') {
+            out += '-';
+            d.remove_prefix(1);
+            at -= at == std::string_view::npos ? 0 : 1;
+        }
+        if (at == std::string_view::npos) {
+            out.append(d);
+            return true;
+        }
+        const std::string_view whole = d.substr(0, at);
+        const std::string_view fraction = d.substr(at + 1);
+        out.append(whole.empty() ? "0" : whole);
+        if (!fraction.empty()) {
+            out += '.';
+            out.append(fraction);
+        }
+        return true;
+    }
+    const std::size_t start = out.size();
+    Cursor c(digits);
+    if (c.Take("-") || c.Take(minus)) {
+        out += '-';
     } else {
         c.Take("+");
     }
     bool ok = true;
-    const std::string whole = IntegerPart(c, mark, ok);
+    std::string whole;
+    IntegerPart(c, mark, whole, ok);
     std::string_view fraction;
     const bool marked = c.Take(mark == Mark::point ? "." : ",");
     if (marked) {
         fraction = c.Digits();
     }
     if (!ok || (whole.empty() && fraction.empty())) {
-        return std::nullopt;
+        out.resize(start);
+        return false;
     }
-    value += whole.empty() ? "0" : whole;
+    out += whole.empty() ? "0" : whole;
     if (!fraction.empty()) {
-        value += '.';
-        value += fraction;
+        out += '.';
+        out += fraction;
     }
     if (c.Take("e") || c.Take("E")) {
-        value += 'e';
+        out += 'e';
         if (c.Take("-")) {
-            value += '-';
+            out += '-';
         } else {
             c.Take("+");
         }
         const std::string_view exponent = c.Digits();
         if (exponent.empty()) {
-            return std::nullopt;
+            out.resize(start);
+            return false;
         }
-        value += exponent;
+        out += exponent;
     }
     if (!c.AtEnd()) {
-        return std::nullopt;
+        out.resize(start);
+        return false;
     }
-    return value;
+    return true;
+}
+
+Number ReadNumber(std::string_view cell)
+{
+    Number n;
+    std::string_view s = Trim(cell);
+    // A unit after the number: what follows its last digit or mark.
+    std::size_t end = s.size();
+    while (end > 0 && !IsDigit(s[end - 1]) && s[end - 1] != '.' && s[end - 1] != ',') {
+        --end;
+    }
+    std::string_view unit = Trim(s.substr(end));
+    s = Trim(s.substr(0, end));
+    // Or before it: $401.25, EUR 401.25.
+    std::size_t begin = 0;
+    while (begin < s.size() && !StartsNumber(s[begin]) && s.substr(begin, minus.size()) != minus) {
+        ++begin;
+    }
+    if (begin > 0) {
+        if (!unit.empty()) {
+            return n;
+        }
+        unit = Trim(s.substr(0, begin));
+        s = Trim(s.substr(begin));
+    }
+    if (s.empty() || (!unit.empty() && !IsUnit(unit))) {
+        return n;
+    }
+    std::size_t at = 0;
+    if (Plain(s, at)) {
+        // Either mark reads it, unless the mark's digits could be a group of
+        // thousands in the other convention: 1.085, 1,085.
+        const std::size_t whole = at == std::string_view::npos ? 0 : at - (s[0] == '-' ? 1 : 0);
+        const bool group = at != std::string_view::npos && s.size() - at - 1 == 3 && whole >= 1 && whole <= 3 &&
+                           s[s[0] == '-' ? 1 : 0] != '0';
+        n.point = at == std::string_view::npos || s[at] == '.' || group;
+        n.comma = at == std::string_view::npos || s[at] == ',' || group;
+        n.same = at == std::string_view::npos;
+        n.unit = unit;
+        n.digits = s;
+        return n;
+    }
+    std::string point;
+    std::string comma;
+    n.point = Normalize(s, Mark::point, point);
+    n.comma = Normalize(s, Mark::comma, comma);
+    n.same = n.point && n.comma && point == comma;
+    if (n.point || n.comma) {
+        n.unit = unit;
+        n.digits = s;
+    }
+    return n;
+}
+
+bool IsMissing(std::string_view cell)
+{
+    const std::string_view s = Trim(cell);
+    if (s.size() > 4) {
+        return false;
+    }
+    std::string lower(s);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    static constexpr std::array<std::string_view, 9> markers{"", ".", "-", "n/a", "na", "null", "nan", "#n/a", "--"};
+    return std::find(markers.begin(), markers.end(), lower) != markers.end();
 }
 
 std::optional<std::size_t> ReadCount(std::string_view digits)
@@ -214,52 +322,6 @@ std::optional<std::size_t> ReadCount(std::string_view digits)
         n = n * 10 + static_cast<std::size_t>(d - '0');
     }
     return n;
-}
-
-Reads HowItReads(std::string_view cell)
-{
-    const auto point = ReadValue(cell, Mark::point);
-    const auto comma = ReadValue(cell, Mark::comma);
-    if (point && comma) {
-        return *point == *comma ? Reads::same : Reads::different;
-    }
-    if (point) {
-        return Reads::point;
-    }
-    return comma ? Reads::comma : Reads::neither;
-}
-
-std::optional<std::int64_t> ReadDate(std::string_view cell, DateOrder order)
-{
-    Cursor c(Trim(cell));
-    std::array<std::string_view, 3> parts;
-    if (!DateParts(c, parts)) {
-        return std::nullopt;
-    }
-    const std::size_t y = order == DateOrder::ymd ? 0 : 2;
-    const std::size_t m = order == DateOrder::mdy ? 0 : 1;
-    const std::size_t d = order == DateOrder::ymd ? 2 : order == DateOrder::dmy ? 0 : 1;
-    if (parts.at(y).size() != 4 || parts.at(m).size() > 2 || parts.at(d).size() > 2) {
-        return std::nullopt;
-    }
-    const int year = Number(parts.at(y));
-    const int month = Number(parts.at(m));
-    const int day = Number(parts.at(d));
-    if (month < 1 || month > 12 || day < 1 || day > DaysIn(month, IsLeap(year))) {
-        return std::nullopt;
-    }
-    int seconds = 0;
-    if (!c.AtEnd()) {
-        if (!c.Take(" ") && !c.Take("T")) {
-            return std::nullopt;
-        }
-        seconds = TimeOfDay(c);
-        if (seconds < 0) {
-            return std::nullopt;
-        }
-    }
-    const std::int64_t date = (static_cast<std::int64_t>(year) * 100 + month) * 100 + day;
-    return date * 86400 + seconds;
 }
 
 }  // namespace csv

@@ -1,0 +1,360 @@
+// Each candidate delimiter splits the sample; its score is the pattern
+// score of the data consistency measure (rows of one width score most,
+// one field a row next to nothing) times the share of its cells that are
+// values, dates or empty. A comma or a blank that the best reading without
+// it finds only inside values is a decimal mark or a thousands separator,
+// not a delimiter; where both readings are whole, the user is asked.
+
+#include "Dialect.h"
+
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <map>
+
+#include "Dates.h"
+#include "Text.h"
+#include "Values.h"
+#include "Words.h"
+
+namespace csv {
+
+namespace {
+
+// Enough lines to see a file's shape, few enough to read them at once.
+constexpr std::size_t sampleRows = 1000;
+
+// The sample's records, their fields in the sample's text or in copies
+// where quotes were undone.
+struct Rows {
+    std::vector<Record> rows;
+    std::deque<std::string> copies;
+};
+
+void Split(std::string_view text, bool final, Delimiter d, std::size_t firstLine, Rows& out)
+{
+    Splitter splitter(d, false);
+    std::size_t pos = 0;
+    std::size_t line = firstLine;
+    Record r;
+    std::string why;
+    while (out.rows.size() < sampleRows && splitter.Split(text, pos, final, line, r, why) == Splitter::Result::record) {
+        if (r.Width() == 0) {
+            continue;
+        }
+        for (std::string_view& f : r.fields) {
+            const bool inside = f.data() >= text.data() && f.data() + f.size() <= text.data() + text.size();
+            if (!inside) {
+                out.copies.emplace_back(f);
+                f = out.copies.back();
+            }
+        }
+        out.rows.push_back(r);
+    }
+}
+
+enum class Cell { missing, value, date, text };
+
+Cell TypeOf(std::string_view cell)
+{
+    if (IsMissing(cell)) {
+        return Cell::missing;
+    }
+    if (ReadDate(cell).orders != 0) {
+        return Cell::date;
+    }
+    const Number n = ReadNumber(cell);
+    return n.point || n.comma ? Cell::value : Cell::text;
+}
+
+bool Consistent(const Rows& r)
+{
+    return std::all_of(r.rows.begin(), r.rows.end(),
+                       [&](const Record& row) { return row.Width() == r.rows.front().Width(); });
+}
+
+double Score(const Rows& r)
+{
+    // One field a row scores next to nothing, as the measure has it, so
+    // that a delimiter that splits the rows evenly wins over none.
+    constexpr double alpha = 1e-3;
+    std::map<std::size_t, std::size_t> widths;
+    std::size_t cells = 0;
+    std::size_t typed = 0;
+    for (const Record& row : r.rows) {
+        const std::size_t w = std::max<std::size_t>(row.Width(), 1);
+        ++widths[w];
+        for (std::size_t i = 0; i < w; ++i) {
+            ++cells;
+            typed += static_cast<std::size_t>(TypeOf(row.Field(i)) != Cell::text);
+        }
+    }
+    if (widths.empty()) {
+        return 0;
+    }
+    double pattern = 0;
+    for (const auto& [width, count] : widths) {
+        pattern += static_cast<double>(count) *
+                   std::max(alpha, static_cast<double>(width - 1) / static_cast<double>(width));
+    }
+    pattern /= static_cast<double>(widths.size());
+    const double type = (static_cast<double>(typed) + 1e-9) / static_cast<double>(cells);
+    return pattern * type;
+}
+
+// Whether every cell of r that holds c is a value or a date: c is then
+// part of them (a decimal comma, a blank between thousands, a date's).
+// line and cell: the first such, for the question that asks.
+bool InsideValues(const Rows& r, char c, std::size_t& line, std::string& cell)
+{
+    bool any = false;
+    for (const Record& row : r.rows) {
+        for (const std::string_view f : row.fields) {
+            if (Trim(f).find(c) == std::string_view::npos) {
+                continue;
+            }
+            const Cell type = TypeOf(f);
+            if (type != Cell::value && type != Cell::date) {
+                return false;
+            }
+            if (!any) {
+                line = row.line;
+                cell = Trim(f);
+            }
+            any = true;
+        }
+    }
+    return any;
+}
+
+constexpr std::array<Delimiter, 6> candidates{'\t', ';', ',', '|', ' ', 0};
+
+bool ChooseDelimiter(std::string_view sample, bool final, std::size_t firstLine, const Settings& settings,
+                     Delimiter& chosen, Failure& failure)
+{
+    std::array<Rows, candidates.size()> split;
+    std::array<double, candidates.size()> scores{};
+    std::size_t best = candidates.size() - 1;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        Split(sample, final, candidates.at(i), firstLine, split.at(i));
+        const bool splits = std::any_of(split.at(i).rows.begin(), split.at(i).rows.end(),
+                                        [](const Record& row) { return row.Width() > 1; });
+        scores.at(i) = candidates.at(i) == 0 || splits ? Score(split.at(i)) : -1;
+        if (scores.at(i) > scores.at(best)) {
+            best = i;
+        }
+    }
+    chosen = candidates.at(best);
+    if (chosen != ',' && chosen != ' ') {
+        return true;
+    }
+    std::size_t alternative = best == 0 ? 1 : 0;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (i != best && scores.at(i) > scores.at(alternative)) {
+            alternative = i;
+        }
+    }
+    std::size_t line = 0;
+    std::string cell;
+    if (!InsideValues(split.at(alternative), chosen, line, cell)) {
+        return true;
+    }
+    const Delimiter other = candidates.at(alternative);
+    if (settings.decimal || (!Consistent(split.at(best)) && Consistent(split.at(alternative)))) {
+        chosen = other;
+        return true;
+    }
+    failure = {line, Quoted(cell) + " reads as one value, or as fields parted by " + DelimiterName(chosen) +
+                         ": give " + DelimiterOption(other) + " if it is one value, or " + DelimiterOption(chosen) +
+                         " if they are fields"};
+    return false;
+}
+
+struct Tally {
+    std::size_t missing = 0;
+    std::size_t values = 0;
+    std::size_t dates = 0;
+    std::size_t shaped = 0;
+};
+
+// Each column's kind, from the rows from first on.
+void Kinds(const Rows& r, std::size_t first, Shape& shape)
+{
+    shape.columns.resize(shape.width);
+    for (std::size_t c = 0; c < shape.width; ++c) {
+        Column& column = shape.columns.at(c);
+        Tally t;
+        for (std::size_t i = first; i < r.rows.size(); ++i) {
+            const std::string_view cell = Trim(r.rows[i].Field(c));
+            if (IsMissing(cell)) {
+                ++t.missing;
+                continue;
+            }
+            const Date d = ReadDate(cell);
+            const Number n = ReadNumber(cell);
+            t.dates += static_cast<std::size_t>(d.orders != 0);
+            t.shaped += static_cast<std::size_t>(d.shaped);
+            t.values += static_cast<std::size_t>(n.point || n.comma);
+            if (d.orders == 0 && !(n.point || n.comma) && column.otherLine == 0) {
+                column.otherLine = r.rows[i].line;
+                column.other = cell;
+            }
+        }
+        const std::size_t present = r.rows.size() - first - t.missing;
+        if (present == 0) {
+            column.kind = Kind::empty;
+        } else if (t.dates * 2 >= present) {
+            column.kind = Kind::dates;
+        } else if (t.values * 2 >= present) {
+            column.kind = Kind::values;
+        } else {
+            column.kind = Kind::text;
+        }
+        column.looksDated = (present > 0 && t.shaped * 2 >= present) || (shape.header && NameSaysDates(column.name));
+    }
+}
+
+// Whether row k names the columns: a cell of it is text where the rows
+// after it hold values or dates.
+bool NamesColumns(const Rows& r, std::size_t k)
+{
+    if (k + 1 >= r.rows.size()) {
+        return false;
+    }
+    Shape after;
+    after.width = r.rows[k].Width();
+    Kinds(r, k + 1, after);
+    for (std::size_t c = 0; c < after.width; ++c) {
+        const Kind kind = after.columns.at(c).kind;
+        if ((kind == Kind::values || kind == Kind::dates) && TypeOf(r.rows[k].Field(c)) == Cell::text) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Lines before the header, as a bank's preamble: narrower rows before one
+// that names the columns, as wide as any after it.
+bool CheckPreamble(const Rows& r, const Settings& settings, Failure& failure)
+{
+    std::vector<std::size_t> widest(r.rows.size() + 1, 0);
+    for (std::size_t i = r.rows.size(); i > 0; --i) {
+        widest.at(i - 1) = std::max(widest.at(i), r.rows[i - 1].Width());
+    }
+    for (std::size_t k = 0; k < r.rows.size(); ++k) {
+        const std::size_t w = r.rows[k].Width();
+        if (w >= 2 && w >= widest.at(k + 1)) {
+            if (k == 0 || !NamesColumns(r, k)) {
+                return true;
+            }
+            const std::size_t skip = r.rows[k].line - 1;
+            failure = {r.rows[0].line, "this line has " + Count(r.rows[0].Width(), "field", "fields") +
+                                           ", where the header on line " + std::to_string(r.rows[k].line) + " has " +
+                                           std::to_string(w) + ": a preamble before it? give --skip=" +
+                                           std::to_string(skip) + (settings.skip > 0 ? " (it counts from the top)" : "")};
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string DelimiterName(Delimiter d)
+{
+    switch (d) {
+    case '\t':
+        return "a tab";
+    case ' ':
+        return "blanks";
+    case 0:
+        return "nothing (one column)";
+    default:
+        return "'" + std::string(1, d) + "'";
+    }
+}
+
+std::string DelimiterOption(Delimiter d)
+{
+    switch (d) {
+    case '\t':
+        return "--delimiter=tab";
+    case ' ':
+        return "--delimiter=space";
+    case 0:
+        return "--delimiter=none";
+    default:
+        return "--delimiter=" + std::string(1, d);
+    }
+}
+
+bool SplitsCleanly(std::string_view sample, bool final, std::size_t firstLine, Delimiter d, Failure& failure)
+{
+    Splitter splitter(d, true);
+    std::size_t pos = 0;
+    std::size_t line = firstLine;
+    Record r;
+    for (;;) {
+        const Splitter::Result result = splitter.Split(sample, pos, final, line, r, failure.what);
+        if (result == Splitter::Result::failed) {
+            failure.line = line;
+            return false;
+        }
+        if (result != Splitter::Result::record) {
+            return true;
+        }
+    }
+}
+
+bool FindShape(std::string_view sample, bool final, std::size_t firstLine, const Settings& settings, Shape& shape,
+               Failure& failure)
+{
+    shape = Shape{};
+    if (settings.delimiter) {
+        shape.delimiter = *settings.delimiter;
+    } else {
+        shape.guessed = true;
+        if (!ChooseDelimiter(sample, final, firstLine, settings, shape.delimiter, failure)) {
+            return false;
+        }
+    }
+    Rows r;
+    Split(sample, final, shape.delimiter, firstLine, r);
+    shape.rows = r.rows.size();
+    if (r.rows.empty()) {
+        return true;
+    }
+    if (!CheckPreamble(r, settings, failure)) {
+        return false;
+    }
+    if (settings.header == Header::guessed) {
+        shape.header = r.rows.size() == 1
+                           ? std::all_of(r.rows[0].fields.begin(), r.rows[0].fields.end(),
+                                         [](std::string_view f) { return TypeOf(f) == Cell::text || Trim(f).empty(); })
+                           : NamesColumns(r, 0);
+    } else {
+        shape.header = settings.header == Header::yes;
+    }
+    if (shape.header) {
+        shape.headerLine = r.rows[0].line;
+        shape.width = r.rows[0].Width();
+    } else {
+        for (const Record& row : r.rows) {
+            shape.width = std::max(shape.width, row.Width());
+        }
+    }
+    std::vector<std::string> names;
+    if (shape.header) {
+        for (std::size_t c = 0; c < shape.width; ++c) {
+            names.emplace_back(Trim(r.rows[0].Field(c)));
+        }
+    }
+    shape.columns.resize(shape.width);
+    for (std::size_t c = 0; c < names.size(); ++c) {
+        shape.columns[c].name = names[c];
+    }
+    Kinds(r, shape.header ? 1 : 0, shape);
+    return true;
+}
+
+}  // namespace csv

@@ -1,0 +1,55 @@
+#pragma once
+
+// The file to read, or standard input, as the system hands out its bytes:
+// no conversion of line ends, no Ctrl-Z taken for the end on Windows.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace csv {
+
+// What names one file on the system, however it is reached.
+struct Identity {
+    std::uint64_t device = 0;
+    std::uint64_t node = 0;
+    bool known = false;
+
+    [[nodiscard]] bool Same(const Identity& other) const
+    {
+        return known && other.known && device == other.device && node == other.node;
+    }
+};
+
+// Why a system call failed, as the system says it (strerror), with the
+// reasons Windows gives that the C library does not name.
+std::string SystemError(int error);
+
+class InputFile {
+public:
+    InputFile() = default;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    InputFile(InputFile&&) = delete;
+    InputFile& operator=(InputFile&&) = delete;
+    ~InputFile();
+
+    // Opens name, or standard input for "-". False, with why, where it
+    // cannot be read: a folder, a name that is not there.
+    bool Open(const std::string& name, std::string& why);
+    // Up to size bytes into to; got 0 at the end. False, with why, where
+    // the system fails.
+    bool Read(char* to, std::size_t size, std::size_t& got, std::string& why);
+    [[nodiscard]] Identity Id() const { return id; }
+
+private:
+    int fd = -1;
+    bool owned = false;
+    Identity id;
+};
+
+// The identity of the file a name leads to, following links; not known
+// where there is none.
+Identity IdentityOf(const std::string& name);
+
+}  // namespace csv

@@ -1,0 +1,49 @@
+#pragma once
+
+// The order of the rows, from a column of dates: followed row by row in
+// each order of day and month the dates can still be read in, so that only
+// the dates' way (oldest or newest first) and the first row against it
+// need be kept.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "Dates.h"
+#include "Settings.h"
+
+namespace csv {
+
+class Chronology {
+public:
+    // Whether the date is one in an order of day and month still possible.
+    [[nodiscard]] bool Fits(const Date& d) const { return (d.orders & possible) != 0; }
+    // The next row's date, which Fits.
+    void Take(const Date& d, std::size_t line, std::string_view cell);
+    // Whether the rows are to be reversed, as the dates and what the user
+    // said settle it; false, with why, where they cannot.
+    bool Decide(Order given, const std::string& column, bool& reversed, Failure& failure) const;
+
+private:
+    // The dates read in one order: the way they run and where they stop.
+    struct Run {
+        std::int64_t last = 0;
+        int way = 0;  // 1 oldest first, -1 newest first, 0 not yet seen
+        bool broken = false;
+        bool repeated = false;
+        std::size_t line = 0;
+        std::string cell;
+        std::size_t beforeLine = 0;
+        std::string before;
+    };
+
+    unsigned possible = Bit(DayOrder::yearFirst) | Bit(DayOrder::dayFirst) | Bit(DayOrder::monthFirst);
+    std::array<Run, 3> runs;
+    std::size_t rows = 0;
+    std::size_t lastLine = 0;
+    std::string lastCell;
+};
+
+}  // namespace csv

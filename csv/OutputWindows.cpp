@@ -1,0 +1,276 @@
+// The output on Windows. The new file is marked for deletion while it is
+// written, so that however the run ends before it is whole, Ctrl-C among
+// the ways, Windows removes it when its handle closes; the mark comes off
+// just before it is renamed, with Ctrl-C held off for that moment.
+
+#include <cwchar>
+
+#include <windows.h>
+
+#include "OutputSystem.h"
+#include "Text.h"
+
+namespace csv {
+
+struct OutputSystem {
+    enum class Kind { standard, into, replace, create };
+
+    OutputSystem() = default;
+    OutputSystem(const OutputSystem&) = delete;
+    OutputSystem& operator=(const OutputSystem&) = delete;
+    OutputSystem(OutputSystem&&) = delete;
+    OutputSystem& operator=(OutputSystem&&) = delete;
+    ~OutputSystem()
+    {
+        if (handle != INVALID_HANDLE_VALUE && kind != Kind::standard) {
+            CloseHandle(handle);
+        }
+        if (!temp.empty() && !marked) {
+            DeleteFileW(temp.c_str());
+        }
+    }
+
+    Kind kind = Kind::standard;
+    std::wstring target;  // the file replaced or made, links followed
+    std::wstring temp;    // the new file, while it is not the output
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    bool marked = false;  // the new file goes when its handle closes
+    DWORD attributes = 0;
+    DWORD links = 1;
+};
+
+void OutputSystemDeleter::operator()(OutputSystem* s) const
+{
+    delete s;
+}
+
+namespace {
+
+std::wstring Wide(std::string_view utf8)
+{
+    const std::u16string w = Utf16Of(utf8);
+    return {w.begin(), w.end()};
+}
+
+// Why a call failed, in the words users meet: a file another program
+// holds is "in use", not "denied".
+std::string WindowsError(DWORD error)
+{
+    switch (error) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+        return "the file is in use by another program";
+    case ERROR_ACCESS_DENIED:
+        return "Permission denied";
+    case ERROR_FILE_NOT_FOUND:
+        return "No such file or directory";
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+        return "its folder does not exist";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return "No space left on device";
+    case ERROR_WRITE_PROTECT:
+        return "the disk is write-protected";
+    case ERROR_NOT_READY:
+        return "the device is not ready";
+    default:
+        break;
+    }
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string said = "error " + std::to_string(error);
+    if (n > 0 && text != nullptr) {
+        std::u16string wide(text, text + n);
+        while (!wide.empty() && (wide.back() == u'\n' || wide.back() == u'\r' || wide.back() == u'.')) {
+            wide.pop_back();
+        }
+        said = Utf8Of(wide);
+    }
+    LocalFree(text);
+    return said;
+}
+
+std::wstring Folder(const std::wstring& path)
+{
+    const std::size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? L"." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+bool Mark(HANDLE h, bool deleted)
+{
+    FILE_DISPOSITION_INFO info{};
+    info.DeleteFile = deleted ? TRUE : FALSE;
+    return SetFileInformationByHandle(h, FileDispositionInfo, &info, sizeof info) != 0;
+}
+
+}  // namespace
+
+OutputSystemPointer NewOutputSystem()
+{
+    return OutputSystemPointer(new OutputSystem);
+}
+
+bool Prepare(OutputSystem& s, const std::string& name, const Identity& input, std::string& why)
+{
+    if (name == "-") {
+        s.kind = OutputSystem::Kind::standard;
+        return true;
+    }
+    s.target = Wide(name);
+    const HANDLE h = CreateFileW(s.target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND) {
+            why = WindowsError(error);
+            return false;
+        }
+        s.kind = OutputSystem::Kind::create;
+        const DWORD folder = GetFileAttributesW(Folder(s.target).c_str());
+        if (folder == INVALID_FILE_ATTRIBUTES || (folder & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            why = "its folder does not exist";
+            return false;
+        }
+        return true;
+    }
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        // NUL, CON, a pipe.
+        CloseHandle(h);
+        s.kind = OutputSystem::Kind::into;
+        return true;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(h, &info) != 0;
+    std::wstring final(MAX_PATH * 4, L'\0');
+    const DWORD length = GetFinalPathNameByHandleW(h, final.data(), static_cast<DWORD>(final.size()), 0);
+    CloseHandle(h);
+    if (!known) {
+        why = WindowsError(GetLastError());
+        return false;
+    }
+    const Identity id{info.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow, true};
+    if (input.Same(id)) {
+        why = "it is the input file, which it would overwrite: give another --output";
+        return false;
+    }
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        why = "Is a directory";
+        return false;
+    }
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        why = "Permission denied: the file is read-only";
+        return false;
+    }
+    if (length > 0 && length < final.size()) {
+        // The file a link leads to.
+        final.resize(length);
+        s.target = final;
+    }
+    s.kind = OutputSystem::Kind::replace;
+    s.attributes = info.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+    s.links = info.nNumberOfLinks;
+    return true;
+}
+
+bool Begin(OutputSystem& s, std::string& why)
+{
+    if (s.kind == OutputSystem::Kind::standard) {
+        s.handle = GetStdHandle(STD_OUTPUT_HANDLE);
+        return true;
+    }
+    if (s.kind == OutputSystem::Kind::into) {
+        s.handle = CreateFileW(s.target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+        if (s.handle == INVALID_HANDLE_VALUE) {
+            why = WindowsError(GetLastError());
+            return false;
+        }
+        return true;
+    }
+    constexpr unsigned attempts = 100;
+    for (unsigned attempt = 0; attempt < attempts; ++attempt) {
+        const std::wstring name =
+            s.target + L"." + std::to_wstring((GetTickCount() ^ (GetCurrentProcessId() << 12) ^ attempt) % 1000000000) +
+            L".part";
+        s.handle = CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL | s.attributes, nullptr);
+        if (s.handle != INVALID_HANDLE_VALUE) {
+            s.temp = name;
+            break;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) {
+            why = WindowsError(GetLastError());
+            return false;
+        }
+    }
+    if (s.handle == INVALID_HANDLE_VALUE) {
+        why = "no free name for the new file beside it";
+        return false;
+    }
+    s.marked = Mark(s.handle, true);
+    return true;
+}
+
+bool Put(OutputSystem& s, std::string_view bytes, std::string& why)
+{
+    while (!bytes.empty()) {
+        DWORD n = 0;
+        if (WriteFile(s.handle, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr) == 0 || n == 0) {
+            why = WindowsError(GetLastError());
+            return false;
+        }
+        bytes.remove_prefix(n);
+    }
+    return true;
+}
+
+bool Commit(OutputSystem& s, std::string& why)
+{
+    if (s.kind == OutputSystem::Kind::standard) {
+        return true;
+    }
+    if (s.kind == OutputSystem::Kind::into) {
+        const HANDLE h = s.handle;
+        s.handle = INVALID_HANDLE_VALUE;
+        return CloseHandle(h) != 0 || (why = WindowsError(GetLastError()), false);
+    }
+    if (FlushFileBuffers(s.handle) == 0) {
+        why = WindowsError(GetLastError());
+        return false;
+    }
+    // No Ctrl-C between taking the mark off and the rename.
+    SetConsoleCtrlHandler(nullptr, TRUE);
+    bool ok = !s.marked || Mark(s.handle, false);
+    DWORD error = ok ? 0 : GetLastError();
+    if (ok) {
+        s.marked = false;
+        CloseHandle(s.handle);
+        s.handle = INVALID_HANDLE_VALUE;
+        ok = MoveFileExW(s.temp.c_str(), s.target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        error = ok ? 0 : GetLastError();
+        if (ok) {
+            s.temp.clear();
+        }
+    }
+    SetConsoleCtrlHandler(nullptr, FALSE);
+    if (!ok) {
+        why = WindowsError(error);
+    }
+    return ok;
+}
+
+std::size_t OtherLinks(const OutputSystem& s)
+{
+    return s.kind == OutputSystem::Kind::replace && s.links > 1 ? s.links - 1 : 0;
+}
+
+bool Into(const OutputSystem& s)
+{
+    return s.kind == OutputSystem::Kind::into || s.kind == OutputSystem::Kind::standard;
+}
+
+}  // namespace csv

@@ -1,0 +1,105 @@
+#pragma once
+
+// A CSV file's records as RFC 4180 has them, with what spreadsheets and
+// banks add: LF, CR LF or CR line ends, blanks around a quoted field, runs
+// of blanks as one delimiter. The text is read and decoded a piece at a
+// time, so that a file of any length takes the memory of one piece and one
+// record.
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Input.h"
+#include "Text.h"
+
+namespace csv {
+
+// What parts the fields: 0 for nothing (a line is one field), ' ' for a
+// run of blanks and tabs, else the character.
+using Delimiter = char;
+
+struct Record {
+    std::size_t line = 0;  // the line it starts on, from 1
+    std::vector<std::string_view> fields;
+
+    // The fields but the empty ones at its end, which spreadsheets pad
+    // rows with (;;).
+    [[nodiscard]] std::size_t Width() const;
+    // The field, or an empty one past the record's end.
+    [[nodiscard]] std::string_view Field(std::size_t i) const { return i < fields.size() ? fields[i] : std::string_view(); }
+};
+
+// Splits records off text. Strict, a quote that never closes, text after
+// the quote that closes a field and a NUL byte are failures; otherwise, as
+// a guess reads a sample, they are taken as they come.
+class Splitter {
+public:
+    Splitter(Delimiter d, bool strict);
+
+    enum class Result { record, more, end, failed };
+    // The record at pos; pos and line step past it. more: text ends inside
+    // it and final says more text follows; failed: why says why, and line
+    // is the one it concerns.
+    Result Split(std::string_view text, std::size_t& pos, bool final, std::size_t& line, Record& r, std::string& why);
+    [[nodiscard]] Delimiter Parts() const { return delimiter; }
+
+private:
+    struct Piece {
+        bool copied;  // in scratch, where doubled quotes were made one
+        std::size_t begin;
+        std::size_t length;
+    };
+    bool Quoted(std::string_view text, std::size_t& p, bool final, std::size_t& line, Piece& piece, Result& result,
+                std::string& why);
+    [[nodiscard]] bool IsBlank(char c) const { return c == ' ' || (delimiter == ' ' && c == '\t'); }
+    [[nodiscard]] bool Stops(char c) const { return stops[static_cast<unsigned char>(c)]; }
+
+    Delimiter delimiter;
+    bool strict;
+    std::array<bool, 256> stops{};
+    // Fields whose doubled quotes were made one, in scratch.
+    struct Copy {
+        std::size_t field;
+        std::size_t begin;
+        std::size_t length;
+    };
+    std::string scratch;
+    std::vector<Copy> copies;
+};
+
+// The file's text, decoded a piece at a time, and the records split off it.
+class Records {
+public:
+    Records(InputFile& in, Decoder& decoder) : input(in), decoder(decoder) {}
+
+    // Reads until size bytes of text are held or the file ends.
+    bool Fill(std::size_t size, std::string& why);
+    // The text held, from the record to come: the sample guesses read.
+    [[nodiscard]] std::string_view Held() const { return std::string_view(text).substr(begin); }
+    [[nodiscard]] bool Final() const { return final; }
+    // Steps past n lines, as a preamble; false, with why, on a failure.
+    bool SkipLines(std::size_t n, std::string& why);
+    // The next record; end at the end of the file.
+    Splitter::Result Next(Splitter& splitter, Record& r, std::string& why, std::size_t& failedLine);
+    [[nodiscard]] std::size_t Line() const { return line; }
+
+    // No record may be longer: past it, a quote left open or a file that is
+    // no CSV file would be read whole.
+    static constexpr std::size_t longest = std::size_t{16} << 20;
+
+private:
+    bool More(std::string& why);
+
+    InputFile& input;
+    Decoder& decoder;
+    std::string text;
+    std::size_t begin = 0;
+    std::size_t line = 1;
+    bool final = false;
+    std::vector<char> piece;
+};
+
+}  // namespace csv
