@@ -52,6 +52,7 @@ private:
     void Settle(const Number& n, const Record& r, std::string_view cell);
     bool Finish();
     bool FindMark();
+    [[nodiscard]] std::string WiderRow(std::size_t width) const;
 
     const Settings& settings;
     Outcome& outcome;
@@ -84,8 +85,11 @@ bool Conversion::Begin()
         if (!records.Fill(size, why)) {
             return Fail(0, why);
         }
+        // Two lines at least: a header and a row to compare it with.
         const std::string_view held = records.Held();
-        if (records.Final() || held.find_first_of("\r\n") != std::string_view::npos || size > Records::longest) {
+        const std::size_t first = held.find_first_of("\r\n");
+        if (records.Final() || size > 2 * Records::longest ||
+            (first != std::string_view::npos && held.find_first_of("\r\n", first + 2) != std::string_view::npos)) {
             break;
         }
         size *= 2;
@@ -103,9 +107,15 @@ bool Conversion::Begin()
         return Fail(outcome.shape.headerLine, "no values: the file holds its header line alone");
     }
     if (!FindColumns(outcome.shape, settings, outcome.columns, failure)) {
+        // A guess that fails on a file split wrong would name the wrong cause.
         const Failure guess = failure;
         if (SplitsCleanly(records.Held(), records.Final(), records.Line(), outcome.shape.delimiter, failure)) {
             failure = guess;
+            if (outcome.shape.widerLine != 0) {
+                failure = {outcome.shape.widerLine, WiderRow(outcome.shape.widerWidth)};
+            } else if (decoder.Raw() && failure.what.find("--encoding") == std::string::npos) {
+                failure.what += "; " + EncodingAdvice();
+            }
         }
         return false;
     }
@@ -115,6 +125,17 @@ bool Conversion::Begin()
         canComma = *settings.decimal == Mark::comma;
     }
     return true;
+}
+
+std::string Conversion::WiderRow(std::size_t width) const
+{
+    const Shape& shape = outcome.shape;
+    const std::string against =
+        shape.header ? "the header on line " + std::to_string(shape.headerLine) + " has " : "the lines before have ";
+    return "this line has " + Count(width, "field", "fields") + ", where " + against + std::to_string(shape.width) +
+           ": a value holding " + DelimiterName(shape.delimiter) +
+           (shape.delimiter == ',' ? ", as a decimal comma," : "") +
+           " not in quotes, or fields parted by another delimiter (--delimiter)";
 }
 
 bool Conversion::Rows()
@@ -151,12 +172,7 @@ bool Conversion::Row(const Record& r)
     }
     ++rows;
     if (width > shape.width) {
-        const std::string against = shape.header ? "the header on line " + std::to_string(headerLine) + " has "
-                                                 : "the lines before have ";
-        const std::string what = "this line has " + Count(width, "field", "fields") + ", where " + against +
-                                 std::to_string(shape.width) + ": a value holding " + DelimiterName(shape.delimiter) +
-                                 (shape.delimiter == ',' ? ", as a decimal comma," : "") +
-                                 " not in quotes, or fields parted by another delimiter (--delimiter)";
+        const std::string what = WiderRow(width);
         // Where no row has fit yet, the file's shape is at fault, not the row.
         if (outcome.values.Size() == 0 && outcome.bad == 0 && outcome.missing == 0 && !settings.skipBadRows) {
             return Fail(r.line, what);
@@ -242,7 +258,7 @@ bool Conversion::Dated(const Record& r, std::string_view cell, Date& d)
         what = Quoted(cell) + " in " + column + " is a date only with its day and month read otherwise than the "
                                                 "dates before it";
     } else {
-        what = Quoted(cell) + " in " + column + " is no date" + (d.shaped || !IsUtf8(cell) ? "" : ": a total line?");
+        what = Quoted(cell) + " in " + column + " is no date" + (d.shaped || !IsUtf8(cell) ? "" : " (a total line?)");
     }
     d = Date{};
     return Misfit(r, what, cell);

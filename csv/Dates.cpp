@@ -310,7 +310,9 @@ void Numeric(const Tokens4& t, std::string_view after, std::int64_t seconds, Dat
     if (a == 4 && b <= 2 && c <= 2) {
         date.shaped = true;
         Add(date, DayOrder::yearFirst, {first, second, Integer(t[2].text)}, seconds);
-    } else if (a <= 2 && b <= 2 && (c == 4 || c == 2)) {
+    } else if (a <= 2 && b <= 2 && (c == 4 || (c == 2 && separator != '-'))) {
+        // 24-01-08 could be year first as well: two digits of a year only
+        // after / or a full stop.
         date.shaped = true;
         const int year = Year(t[2].text);
         Add(date, DayOrder::dayFirst, {year, second, first}, seconds);

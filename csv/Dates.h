@@ -34,8 +34,8 @@ struct Date {
 // by blanks and one after the last, as Hungarian writes 2024. 01. 08.), or
 // eight digits (20240108), or a month by its English or Hungarian name or
 // abbreviation (Jan 08, 2024; 08-Jan-2024; 8 January 2024; 2024. jan. 8.).
-// A year of two digits, day or month first only, is from 1969 to 2068, as
-// POSIX reads %y. A time may follow after a blank or a T: 09:30, 9:30:00.5,
+// A year of two digits, day or month first only and not after -, is from
+// 1969 to 2068, as POSIX reads %y. A time may follow after a blank or a T: 09:30, 9:30:00.5,
 // 9:30 AM, with Z, UTC or an offset (+01:00, -0500) after it.
 Date ReadDate(std::string_view cell);
 

@@ -21,14 +21,17 @@ namespace csv {
 
 namespace {
 
-// Enough lines to see a file's shape, few enough to read them at once.
+// Enough lines to see a file's shape, few enough to read them at once: a
+// thousand, or fewer where they hold many fields.
 constexpr std::size_t sampleRows = 1000;
+constexpr std::size_t sampleFields = 500000;
 
 // The sample's records, their fields in the sample's text or in copies
 // where quotes were undone.
 struct Rows {
     std::vector<Record> rows;
     std::deque<std::string> copies;
+    Failure failure;  // where a record has too many fields
 };
 
 void Split(std::string_view text, bool final, Delimiter d, std::size_t firstLine, Rows& out)
@@ -38,7 +41,16 @@ void Split(std::string_view text, bool final, Delimiter d, std::size_t firstLine
     std::size_t line = firstLine;
     Record r;
     std::string why;
-    while (out.rows.size() < sampleRows && splitter.Split(text, pos, final, line, r, why) == Splitter::Result::record) {
+    std::size_t fields = 0;
+    while (out.rows.size() < sampleRows && (fields < sampleFields || out.rows.size() < 2)) {
+        const Splitter::Result result = splitter.Split(text, pos, final, line, r, why);
+        if (result == Splitter::Result::failed) {
+            out.failure = {line, why};
+        }
+        if (result != Splitter::Result::record) {
+            break;
+        }
+        fields += r.fields.size();
         if (r.Width() == 0) {
             continue;
         }
@@ -132,14 +144,19 @@ constexpr std::array<Delimiter, 6> candidates{'\t', ';', ',', '|', ' ', 0};
 bool ChooseDelimiter(std::string_view sample, bool final, std::size_t firstLine, const Settings& settings,
                      Delimiter& chosen, Failure& failure)
 {
-    std::array<Rows, candidates.size()> split;
+    // One candidate's split at a time: a wide file's are large.
     std::array<double, candidates.size()> scores{};
     std::size_t best = candidates.size() - 1;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
-        Split(sample, final, candidates.at(i), firstLine, split.at(i));
-        const bool splits = std::any_of(split.at(i).rows.begin(), split.at(i).rows.end(),
-                                        [](const Record& row) { return row.Width() > 1; });
-        scores.at(i) = candidates.at(i) == 0 || splits ? Score(split.at(i)) : -1;
+        Rows split;
+        Split(sample, final, candidates.at(i), firstLine, split);
+        if (!split.failure.what.empty()) {
+            failure = split.failure;
+            return false;
+        }
+        const bool splits =
+            std::any_of(split.rows.begin(), split.rows.end(), [](const Record& row) { return row.Width() > 1; });
+        scores.at(i) = candidates.at(i) == 0 || splits ? Score(split) : -1;
         if (scores.at(i) > scores.at(best)) {
             best = i;
         }
@@ -156,11 +173,16 @@ bool ChooseDelimiter(std::string_view sample, bool final, std::size_t firstLine,
     }
     std::size_t line = 0;
     std::string cell;
-    if (!InsideValues(split.at(alternative), chosen, line, cell)) {
+    const Delimiter other = candidates.at(alternative);
+    Rows split;
+    Split(sample, final, other, firstLine, split);
+    if (!InsideValues(split, chosen, line, cell)) {
         return true;
     }
-    const Delimiter other = candidates.at(alternative);
-    if (settings.decimal || (!Consistent(split.at(best)) && Consistent(split.at(alternative)))) {
+    const bool otherWhole = Consistent(split);
+    split = Rows{};
+    Split(sample, final, chosen, firstLine, split);
+    if (settings.decimal || (!Consistent(split) && otherWhole)) {
         chosen = other;
         return true;
     }
@@ -320,6 +342,10 @@ bool FindShape(std::string_view sample, bool final, std::size_t firstLine, const
     }
     Rows r;
     Split(sample, final, shape.delimiter, firstLine, r);
+    if (!r.failure.what.empty()) {
+        failure = r.failure;
+        return false;
+    }
     shape.rows = r.rows.size();
     if (r.rows.empty()) {
         return true;
@@ -338,6 +364,13 @@ bool FindShape(std::string_view sample, bool final, std::size_t firstLine, const
     if (shape.header) {
         shape.headerLine = r.rows[0].line;
         shape.width = r.rows[0].Width();
+        for (const Record& row : r.rows) {
+            if (row.Width() > shape.width) {
+                shape.widerLine = row.line;
+                shape.widerWidth = row.Width();
+                break;
+            }
+        }
     } else {
         for (const Record& row : r.rows) {
             shape.width = std::max(shape.width, row.Width());

@@ -36,6 +36,8 @@ struct Shape {
     std::size_t width = 0;    // the fields of a row
     std::vector<Column> columns;
     std::size_t rows = 0;     // in the sample, the header among them
+    std::size_t widerLine = 0;   // the sample's first row wider than the header
+    std::size_t widerWidth = 0;
 };
 
 // The shape of the records in sample, which starts on line firstLine;

@@ -70,7 +70,7 @@ bool Splitter::Quoted(std::string_view text, std::size_t& p, bool final, std::si
         const std::string_view part = text.substr(p, quote - p);
         line += LineEnds(part);
         if (strict && part.find('\0') != std::string_view::npos) {
-            why = "a NUL byte, which no text holds";
+            why = "a NUL byte, which text does not hold: UTF-16 without its mark (--encoding=utf-16le), or no text";
             result = Result::failed;
             return false;
         }
@@ -162,7 +162,7 @@ Splitter::Result Splitter::Split(std::string_view text, std::size_t& pos, bool f
             }
             if (e < n && text[e] == '\0') {
                 if (strict) {
-                    why = "a NUL byte, which no text holds";
+                    why = "a NUL byte, which text does not hold: UTF-16 without its mark (--encoding=utf-16le), or no text";
                     line = l;
                     return Result::failed;
                 }
@@ -175,6 +175,11 @@ Splitter::Result Splitter::Split(std::string_view text, std::size_t& pos, bool f
             }
             piece.length = e - p;
             p = e;
+        }
+        if (r.fields.size() == mostFields) {
+            why = "this line has more than " + std::to_string(mostFields) + " fields: no table of values";
+            line = first;
+            return Result::failed;
         }
         if (piece.copied) {
             copies.push_back({r.fields.size(), piece.begin, piece.length});
@@ -204,8 +209,16 @@ Splitter::Result Splitter::Split(std::string_view text, std::size_t& pos, bool f
             if (p == n && !final) {
                 return Result::more;
             }
-            if (p == n || text[p] == '\r' || text[p] == '\n') {
-                continue;
+            if (p == n) {
+                break;
+            }
+            if (text[p] == '\r' || text[p] == '\n') {
+                if (text[p] == '\r' && p + 1 == n && !final) {
+                    return Result::more;
+                }
+                p += text[p] == '\r' && p + 1 < n && text[p + 1] == '\n' ? 2 : 1;
+                ++l;
+                break;
             }
         }
     }

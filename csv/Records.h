@@ -34,7 +34,8 @@ struct Record {
 
 // Splits records off text. Strict, a quote that never closes, text after
 // the quote that closes a field and a NUL byte are failures; otherwise, as
-// a guess reads a sample, they are taken as they come.
+// a guess reads a sample, they are taken as they come. A record of more
+// than mostFields fields is a failure either way.
 class Splitter {
 public:
     Splitter(Delimiter d, bool strict);
@@ -45,6 +46,9 @@ public:
     // is the one it concerns.
     Result Split(std::string_view text, std::size_t& pos, bool final, std::size_t& line, Record& r, std::string& why);
     [[nodiscard]] Delimiter Parts() const { return delimiter; }
+
+    // No record may have more fields: a table of values has tens.
+    static constexpr std::size_t mostFields = 100000;
 
 private:
     struct Piece {

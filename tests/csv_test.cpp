@@ -1,6 +1,7 @@
-// erosodes-csv's reading: values in each convention, dates in each order,
-// the splitting of fields, decoding, and the guesses a whole conversion
-// makes or refuses to make.
+// erosodes-csv's rooms, each on its own: text decoded and encoded, values in
+// each convention, dates in every layout, records split as RFC 4180 says,
+// the file's shape found from its lines, and whole conversions that read,
+// refuse or ask.
 
 #include <gtest/gtest.h>
 
@@ -11,17 +12,149 @@
 #include <vector>
 
 #include "Convert.h"
-#include "Table.h"
+#include "Dates.h"
+#include "Options.h"
+#include "Records.h"
+#include "Text.h"
 #include "Values.h"
+#include "temp_file.h"
 
 namespace {
 
+using csv::Encoding;
 using csv::Mark;
+
+// --- Text ---------------------------------------------------------------
+
+// The whole of bytes decoded in pieces of the given size, as reads hand
+// them over; why is set where decoding fails.
+std::string Decoded(const std::string& bytes, Encoding given, Encoding fallback, std::size_t piece,
+                    std::string& why, bool* raw = nullptr)
+{
+    csv::Decoder d(given, fallback);
+    std::string out;
+    for (std::size_t at = 0;; at += piece) {
+        const bool last = at + piece >= bytes.size();
+        if (!d.Decode(std::string_view(bytes).substr(std::min(at, bytes.size()), piece), last, out, why)) {
+            return out;
+        }
+        if (last) {
+            break;
+        }
+    }
+    if (raw != nullptr) {
+        *raw = d.Raw();
+    }
+    return out;
+}
+
+struct DecodeCase {
+    const char* what;
+    std::string bytes;
+    Encoding given;
+    Encoding fallback;
+    std::string text;  // UTF-8; empty where decoding fails
+};
+
+std::ostream& operator<<(std::ostream& os, const DecodeCase& c)
+{
+    return os << c.what;
+}
+
+class Decoding : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(Decoding, GivesTheSameTextInPiecesOfAnySize)
+{
+    const DecodeCase& c = GetParam();
+    for (const std::size_t piece : {1, 2, 3, 7, 64, 100000}) {
+        std::string why;
+        const std::string text = Decoded(c.bytes, c.given, c.fallback, piece, why);
+        if (c.text.empty()) {
+            EXPECT_FALSE(why.empty()) << "piece " << piece;
+        } else {
+            EXPECT_EQ(text, c.text) << "piece " << piece << ": " << why;
+        }
+    }
+}
+
+const std::string hungarian1250 = "D\xE1tum;Z\xE1r\xF3;\xF5\xFB";  // Dátum;Záró;őű in windows-1250
+const std::string hungarianUtf8 = "D\xC3\xA1tum;Z\xC3\xA1r\xC3\xB3;\xC5\x91\xC5\xB1";
+
+INSTANTIATE_TEST_SUITE_P(Files, Decoding, testing::Values(
+    DecodeCase{"UTF-8 with its mark", "\xEF\xBB\xBF" + hungarianUtf8, Encoding::automatic, Encoding::automatic,
+               hungarianUtf8},
+    DecodeCase{"UTF-16LE with its mark", std::string("\xFF\xFEZ\0\xE1\0\x3D\xD8\x00\xDE", 10), Encoding::automatic,
+               Encoding::automatic, "Z\xC3\xA1\xF0\x9F\x98\x80"},
+    DecodeCase{"UTF-16BE with its mark, a lone surrogate", std::string("\xFE\xFF\0Z\xD8\x3D", 6), Encoding::automatic,
+               Encoding::automatic, "Z\xEF\xBF\xBD"},
+    DecodeCase{"UTF-16LE without a mark, known by its zero bytes",
+               std::string("D\0a\0t\0e\0,\0C\0l\0o\0s\0e\0\n\0" "2\0" "0\0" "2\0" "4\0", 30), Encoding::automatic,
+               Encoding::automatic, "Date,Close\n2024"},
+    DecodeCase{"UTF-16 cut in half a character", std::string("\xFF\xFEZ\0\x31", 5), Encoding::automatic,
+               Encoding::automatic, ""},
+    DecodeCase{"windows-1250 named", hungarian1250, Encoding::windows1250, Encoding::automatic, hungarianUtf8},
+    DecodeCase{"windows-1250 as the fallback of a file that is not UTF-8", hungarian1250, Encoding::automatic,
+               Encoding::windows1250, hungarianUtf8},
+    DecodeCase{"UTF-8 kept where the fallback would read it otherwise", hungarianUtf8, Encoding::automatic,
+               Encoding::windows1250, hungarianUtf8},
+    DecodeCase{"UTF-8, then a byte that is not, with a fallback", hungarianUtf8 + "\xE1", Encoding::automatic,
+               Encoding::windows1250, ""},
+    DecodeCase{"not UTF-8 where UTF-8 is named", hungarian1250, Encoding::utf8, Encoding::windows1250, ""},
+    DecodeCase{"macintosh", "Z\x87r\x97", Encoding::macintosh, Encoding::automatic, "Z\xC3\xA1r\xC3\xB3"},
+    DecodeCase{"ISO-8859-1", "\xE1\xA0", Encoding::iso88591, Encoding::automatic, "\xC3\xA1\xC2\xA0"}));
+
+TEST(Decoding, PassesBytesThatAreNotUtf8ThroughWithoutAFallbackAndSaysSo)
+{
+    std::string why;
+    bool raw = false;
+    EXPECT_EQ(Decoded(hungarian1250, Encoding::automatic, Encoding::automatic, 5, why, &raw), hungarian1250);
+    EXPECT_TRUE(raw);
+    Decoded(hungarianUtf8, Encoding::automatic, Encoding::automatic, 5, why, &raw);
+    EXPECT_FALSE(raw);
+}
+
+TEST(Encodings, AreNamedAsUsersWriteThem)
+{
+    EXPECT_EQ(csv::EncodingNamed("Windows-1250"), Encoding::windows1250);
+    EXPECT_EQ(csv::EncodingNamed("cp1252"), Encoding::windows1252);
+    EXPECT_EQ(csv::EncodingNamed("UTF_16le"), Encoding::utf16le);
+    EXPECT_EQ(csv::EncodingNamed("latin2"), Encoding::iso88592);
+    EXPECT_EQ(csv::EncodingNamed("ebcdic"), std::nullopt);
+    EXPECT_EQ(csv::OfCodePage(1250), Encoding::windows1250);
+    EXPECT_EQ(csv::OfCodePage(65001), Encoding::automatic);
+}
+
+TEST(Utf16, RoundTripsEveryPlaneAndReplacesWhatIsBroken)
+{
+    const std::string text = "a\xC3\xA1\xE2\x82\xAC\xF0\x9F\x98\x80";  // a á € 😀
+    const std::u16string wide = csv::Utf16Of(text);
+    EXPECT_EQ(wide, (std::u16string{u'a', 0xE1, 0x20AC, 0xD83D, 0xDE00}));
+    EXPECT_EQ(csv::Utf8Of(wide), text);
+    EXPECT_EQ(csv::Utf16Of("a\xE1z"), (std::u16string{u'a', 0xFFFD, u'z'}));
+    EXPECT_EQ(csv::Utf8Of(std::u16string{0xD800, u'z'}), "\xEF\xBF\xBDz");
+}
+
+TEST(Folded, NamesAlikeInAnyCaseComposedOrApart)
+{
+    EXPECT_EQ(csv::Folded("Z\xC3\x81R\xC3\x93"), csv::Folded("z\xC3\xA1r\xC3\xB3"));       // ZÁRÓ, záró
+    EXPECT_EQ(csv::Folded("Za\xCC\x81ro\xCC\x81"), csv::Folded("Z\xC3\xA1r\xC3\xB3"));     // decomposed
+    EXPECT_EQ(csv::Folded("\xC5\x90SZ"), csv::Folded("\xC5\x91sz"));                      // ŐSZ, ősz
+    EXPECT_EQ(csv::Folded("\xD0\x9A\xD1\x83\xD1\x80\xD1\x81"), "\xD0\xBA\xD1\x83\xD1\x80\xD1\x81");  // Курс
+    EXPECT_NE(csv::Folded("Zaro"), csv::Folded("Z\xC3\xA1r\xC3\xB3"));
+}
+
+TEST(Printable, ShowsControlsAndBytesThatAreNotUtf8)
+{
+    EXPECT_EQ(csv::Printable("a\tb\x01\xE1\xC3\xA1"), "a\\tb\\x01\\xE1\xC3\xA1");
+}
+
+// --- Values -------------------------------------------------------------
 
 struct ValueCase {
     const char* cell;
     std::optional<std::string> point;
     std::optional<std::string> comma;
+    const char* unit = "";
 };
 
 std::ostream& operator<<(std::ostream& os, const ValueCase& c)
@@ -33,8 +166,20 @@ class ValueReads : public testing::TestWithParam<ValueCase> {};
 
 TEST_P(ValueReads, InEachConventionAsWrittenWithAFullStop)
 {
-    EXPECT_EQ(csv::ReadValue(GetParam().cell, Mark::point), GetParam().point);
-    EXPECT_EQ(csv::ReadValue(GetParam().cell, Mark::comma), GetParam().comma);
+    const ValueCase& c = GetParam();
+    const csv::Number n = csv::ReadNumber(c.cell);
+    for (const Mark mark : {Mark::point, Mark::comma}) {
+        const auto& want = mark == Mark::point ? c.point : c.comma;
+        EXPECT_EQ(mark == Mark::point ? n.point : n.comma, want.has_value());
+        std::string got;
+        if (want && csv::Normalize(n.digits, mark, got)) {
+            EXPECT_EQ(got, *want);
+        } else if (want) {
+            ADD_FAILURE() << "no number with " << (mark == Mark::point ? "a point" : "a comma");
+        }
+    }
+    EXPECT_EQ(n.same, c.point && c.comma && *c.point == *c.comma);
+    EXPECT_EQ(n.unit, c.unit);
 }
 
 const std::optional<std::string> no;
@@ -46,42 +191,60 @@ INSTANTIATE_TEST_SUITE_P(Cells, ValueReads, testing::Values(
     ValueCase{" -12.5 ", "-12.5", no},
     ValueCase{"+7", "7", "7"},
     ValueCase{".5", "0.5", no},
+    ValueCase{"-,5", no, "-0.5"},
     ValueCase{"12.", "12", no},
-    ValueCase{"12,", no, "12"},
     // Thousands in either convention, and where the groups rule one out.
     ValueCase{"1,234.50", "1234.50", no},
     ValueCase{"1.234,50", no, "1234.50"},
     ValueCase{"1,234", "1234", "1.234"},
     ValueCase{"1.085", "1.085", "1085"},
+    ValueCase{"-1.085", "-1.085", "-1085"},
     ValueCase{"1.0841", "1.0841", no},
-    ValueCase{"12,34", no, "12.34"},
-    ValueCase{"1,234,567.5", "1234567.5", no},
     ValueCase{"1234,567", no, "1234.567"},
     ValueCase{"0,912", no, "0.912"},
-    ValueCase{"0,000", no, "0.000"},
     ValueCase{"1,23,456", no, no},
     ValueCase{"1 234,5", no, "1234.5"},
     ValueCase{"1\xC2\xA0" "234", "1234", "1234"},
     ValueCase{"1\xE2\x80\xAF" "234.5", "1234.5", no},
     ValueCase{"1 234 567", "1234567", "1234567"},
-    ValueCase{"1,234 567", no, no},
+    ValueCase{"\xE2\x88\x92" "3.5", "-3.5", no},
     // Exponents, as R and Excel write small numbers.
     ValueCase{"1.5e-05", "1.5e-05", no},
     ValueCase{"1,5E+03", no, "1.5e03"},
     ValueCase{"2e", no, no},
+    // A currency or a unit beside the number, as price sites write them.
+    ValueCase{"401,25 Ft", no, "401.25", "Ft"},
+    ValueCase{"$401.25", "401.25", no, "$"},
+    ValueCase{"\xE2\x82\xAC 1.234,50", no, "1234.50", "\xE2\x82\xAC"},
+    ValueCase{"EUR 401.25", "401.25", no, "EUR"},
+    ValueCase{"3,5%", no, "3.5", "%"},
     // What is no number.
     ValueCase{"", no, no},
     ValueCase{"-", no, no},
-    ValueCase{"401.25 EUR", no, no},
-    ValueCase{"$401.25", no, no},
+    ValueCase{"401.25 apples", no, no},
+    ValueCase{"$401.25 USD", no, no},
     ValueCase{"NaN", no, no},
     ValueCase{"1.2.3", no, no},
     ValueCase{"2024-01-02", no, no}));
 
+TEST(Missing, IsEveryMarkerSourcesWriteInAnyCase)
+{
+    for (const char* cell : {"", " ", ".", "-", "N/A", "NA", "n/a", "null", "NULL", "NaN", "#N/A", "--"}) {
+        EXPECT_TRUE(csv::IsMissing(cell)) << cell;
+    }
+    for (const char* cell : {"0", "none", "N/A/B", "401"}) {
+        EXPECT_FALSE(csv::IsMissing(cell)) << cell;
+    }
+}
+
+// --- Dates --------------------------------------------------------------
+
+using csv::DayOrder;
+
 struct DateCase {
     const char* cell;
-    csv::DateOrder order;
-    std::optional<std::int64_t> day;  // year, month and day as digits; no time
+    unsigned orders;       // Bit of each order it reads in
+    std::int64_t day = 0;  // days from 1970 in the first of them
 };
 
 std::ostream& operator<<(std::ostream& os, const DateCase& c)
@@ -91,213 +254,401 @@ std::ostream& operator<<(std::ostream& os, const DateCase& c)
 
 class DateReads : public testing::TestWithParam<DateCase> {};
 
-TEST_P(DateReads, AsADayInItsOrder)
+constexpr unsigned ymd = csv::Bit(DayOrder::yearFirst);
+constexpr unsigned dmy = csv::Bit(DayOrder::dayFirst);
+constexpr unsigned mdy = csv::Bit(DayOrder::monthFirst);
+constexpr unsigned any = ymd | dmy | mdy;
+constexpr std::int64_t jan8 = 19730;  // 2024-01-08
+
+TEST_P(DateReads, AsADayInEachOrderItCanBeRead)
 {
-    const auto date = csv::ReadDate(GetParam().cell, GetParam().order);
-    ASSERT_EQ(date.has_value(), GetParam().day.has_value());
-    if (date) {
-        EXPECT_EQ(*date / 86400, *GetParam().day);
+    const DateCase& c = GetParam();
+    const csv::Date d = csv::ReadDate(c.cell);
+    EXPECT_EQ(d.orders, c.orders);
+    for (const DayOrder o : csv::dayOrders) {
+        if (d.In(o) && c.day != 0) {
+            EXPECT_EQ(d.At(o) / 86400, c.day);
+            break;
+        }
     }
 }
 
-using csv::DateOrder;
-const std::optional<std::int64_t> noDay;
-INSTANTIATE_TEST_SUITE_P(Cells, DateReads, testing::Values(
-    DateCase{"2024-01-02", DateOrder::ymd, 20240102},
-    DateCase{"2024.01.02.", DateOrder::ymd, 20240102},
-    DateCase{"2024. 01. 02.", DateOrder::ymd, 20240102},
-    DateCase{"2024/1/2", DateOrder::ymd, 20240102},
-    DateCase{"02.01.2024", DateOrder::dmy, 20240102},
-    DateCase{"01/02/2024", DateOrder::mdy, 20240102},
-    DateCase{"01/02/2024", DateOrder::dmy, 20240201},
-    DateCase{"2024-01-02 09:30", DateOrder::ymd, 20240102},
-    DateCase{"2024-01-02T09:30:00.5Z", DateOrder::ymd, 20240102},
-    DateCase{"2024-02-29", DateOrder::ymd, 20240229},
-    DateCase{"2023-02-29", DateOrder::ymd, noDay},
-    DateCase{"2024-13-01", DateOrder::ymd, noDay},
-    DateCase{"2024-01-02", DateOrder::dmy, noDay},
-    DateCase{"2024-01.02", DateOrder::ymd, noDay},
-    DateCase{"24-01-02", DateOrder::ymd, noDay},
-    DateCase{"2024-01-02 noon", DateOrder::ymd, noDay},
-    DateCase{"401.25", DateOrder::ymd, noDay}));
+INSTANTIATE_TEST_SUITE_P(Layouts, DateReads, testing::Values(
+    DateCase{"2024-01-08", ymd, jan8},
+    DateCase{"2024.01.08.", ymd, jan8},
+    DateCase{"2024. 01. 08.", ymd, jan8},
+    DateCase{"2024/1/8", ymd, jan8},
+    DateCase{"20240108", ymd, jan8},
+    DateCase{"08.01.2024", dmy | mdy, jan8},
+    DateCase{"13/01/2024", dmy},
+    DateCase{"01/13/2024", mdy},
+    DateCase{"1/8/24", dmy | mdy},
+    DateCase{"Jan 08, 2024", any, jan8},
+    DateCase{"January 8, 2024", any, jan8},
+    DateCase{"08-Jan-2024", any, jan8},
+    DateCase{"8 January 2024", any, jan8},
+    DateCase{"08-Jan-24", any, jan8},
+    DateCase{"2024. jan. 8.", any, jan8},
+    DateCase{"2024. janu\xC3\xA1r 8.", any, jan8},
+    DateCase{"2024. m\xC3\xA1rc. 8.", any, jan8 + 60},
+    DateCase{"2024-01-08 00:00:00+01:00", ymd, jan8 - 1},
+    DateCase{"2024-01-08T09:30:00Z", ymd, jan8},
+    DateCase{"2024-01-08T09:30:00.25-05:00", ymd, jan8},
+    DateCase{"1/8/2024 9:30 AM", dmy | mdy},
+    DateCase{"2024. 01. 08. 09:30", ymd, jan8},
+    DateCase{"2024.01.08. 9:30:00", ymd, jan8},
+    DateCase{"2024-02-29", ymd},
+    DateCase{"2023-02-29", 0},
+    DateCase{"2024-13-01", 0},
+    DateCase{"2024-01.08", 0},
+    DateCase{"24-01-08", 0},
+    DateCase{"2024-01-08 noon", 0},
+    DateCase{"13:00", 0},
+    DateCase{"1/8/2024 13:30 PM", 0},
+    DateCase{"Smarch 8, 2024", 0},
+    DateCase{"401.25", 0},
+    DateCase{"1.234.567", 0},
+    DateCase{"12345678", 0}));
 
-TEST(DateReads, TimeOfDayCountsInTheOrder)
+TEST(DateReads, TimesAndZonesCountInTheOrder)
 {
-    EXPECT_LT(*csv::ReadDate("2024-01-02 09:30", DateOrder::ymd), *csv::ReadDate("2024-01-02 09:31", DateOrder::ymd));
-    EXPECT_LT(*csv::ReadDate("2024-01-02 23:59:59", DateOrder::ymd), *csv::ReadDate("2024-01-03", DateOrder::ymd));
+    const auto at = [](const char* cell) { return csv::ReadDate(cell).At(DayOrder::yearFirst); };
+    EXPECT_LT(at("2024-01-08 09:30"), at("2024-01-08 09:31"));
+    EXPECT_LT(at("2024-01-08 23:59:59"), at("2024-01-09"));
+    EXPECT_EQ(at("2024-01-08T10:00:00+01:00"), at("2024-01-08T09:00:00Z"));
+    const auto us = [](const char* cell) { return csv::ReadDate(cell).At(DayOrder::monthFirst); };
+    EXPECT_LT(us("1/8/2024 11:59 AM"), us("1/8/2024 12:00 PM"));
+    EXPECT_LT(us("1/8/2024 12:30 AM"), us("1/8/2024 1:00 AM"));
 }
 
-std::vector<std::vector<std::string>> Fields(const std::vector<csv::Row>& rows)
+TEST(DateReads, ShapeWithoutADayIsStillLaidOutAsADate)
 {
-    std::vector<std::vector<std::string>> fields;
-    for (const auto& row : rows) {
-        fields.push_back(row.fields);
+    EXPECT_TRUE(csv::ReadDate("2024-02-30").shaped);
+    EXPECT_FALSE(csv::ReadDate("Total").shaped);
+    EXPECT_TRUE(csv::NameSaysDates("observation_date"));
+    EXPECT_TRUE(csv::NameSaysDates("D\xC3\x81TUM"));
+    EXPECT_FALSE(csv::NameSaysDates("Napi z\xC3\xA1r\xC3\xB3"));
+}
+
+// --- Records ------------------------------------------------------------
+
+std::vector<std::vector<std::string>> SplitAll(std::string_view text, csv::Delimiter d, std::vector<std::size_t>* lines = nullptr)
+{
+    csv::Splitter s(d, true);
+    std::vector<std::vector<std::string>> rows;
+    std::size_t pos = 0;
+    std::size_t line = 1;
+    csv::Record r;
+    std::string why;
+    while (s.Split(text, pos, true, line, r, why) == csv::Splitter::Result::record) {
+        rows.emplace_back(r.fields.begin(), r.fields.end());
+        if (lines != nullptr) {
+            lines->push_back(r.line);
+        }
     }
-    return fields;
+    return rows;
 }
 
-TEST(SplitTakes, QuotedFieldsWithDelimitersDoubledQuotesAndLineBreaks)
-{
-    std::vector<csv::Row> rows;
-    csv::Failure failure;
-    ASSERT_TRUE(csv::Split("a,\"b,c\",\"say \"\"hi\"\"\"\n\"two\r\nlines\" ,x\n", ',', 0, rows, failure));
-    using Lines = std::vector<std::vector<std::string>>;
-    EXPECT_EQ(Fields(rows), (Lines{{"a", "b,c", "say \"hi\""}, {"two\r\nlines", "x"}}));
-    EXPECT_EQ(rows[1].line, 2U);
-}
+using Lines = std::vector<std::vector<std::string>>;
 
-TEST(SplitTakes, EveryLineEndAndCountsLinesInsideQuotes)
+TEST(Splitting, TakesQuotedFieldsWithDelimitersDoubledQuotesAndLineBreaks)
 {
-    std::vector<csv::Row> rows;
-    csv::Failure failure;
-    ASSERT_TRUE(csv::Split("1\r2\r\n\"3\n3\"\n4;;\n5", ';', 0, rows, failure));
-    using Lines = std::vector<std::vector<std::string>>;
-    EXPECT_EQ(Fields(rows), (Lines{{"1"}, {"2"}, {"3\n3"}, {"4", "", ""}, {"5"}}));
     std::vector<std::size_t> lines;
-    for (const auto& row : rows) {
-        lines.push_back(row.line);
-    }
+    EXPECT_EQ(SplitAll("a,\"b,c\",\"say \"\"hi\"\"\"\n \"two\r\nlines\" ,x\n", ',', &lines),
+              (Lines{{"a", "b,c", "say \"hi\""}, {"two\r\nlines", "x"}}));
+    EXPECT_EQ(lines, (std::vector<std::size_t>{1, 2}));
+}
+
+TEST(Splitting, TakesEveryLineEndAndRunsOfBlanksAsOneDelimiter)
+{
+    std::vector<std::size_t> lines;
+    EXPECT_EQ(SplitAll("1\r2\r\n\"3\n3\"\n4;;\n5", ';', &lines), (Lines{{"1"}, {"2"}, {"3\n3"}, {"4", "", ""}, {"5"}}));
     EXPECT_EQ(lines, (std::vector<std::size_t>{1, 2, 3, 5, 6}));
+    EXPECT_EQ(SplitAll("  2024-01-02 \t 401.25  \n", ' '), (Lines{{"2024-01-02", "401.25"}}));
 }
 
-TEST(SplitTakes, TheLinesAfterThoseSkippedNumberedAsInTheFile)
+TEST(Splitting, GivesTheSameRecordsHoweverTheTextArrives)
 {
-    std::vector<csv::Row> rows;
-    csv::Failure failure;
-    ASSERT_TRUE(csv::Split("Account \"12\nStatement\nDate,Close\n", ',', 2, rows, failure));
-    ASSERT_EQ(rows.size(), 1U);
-    EXPECT_EQ(rows[0].line, 3U);
-    EXPECT_EQ(rows[0].fields, (std::vector<std::string>{"Date", "Close"}));
+    const std::string text = "Date,Note\r\n2024-01-02,\"a \"\"b\"\"\r\nc\"\r\n2024-01-03,x\r";
+    const Lines whole = SplitAll(text, ',');
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+        // The text held up to cut, then all of it, as a read ends and the next comes.
+        csv::Splitter s(',', true);
+        Lines rows;
+        std::size_t pos = 0;
+        std::size_t line = 1;
+        csv::Record r;
+        std::string why;
+        for (bool final = false;;) {
+            const std::string_view held = final ? std::string_view(text) : std::string_view(text).substr(0, cut);
+            const auto result = s.Split(held, pos, final, line, r, why);
+            if (result == csv::Splitter::Result::record) {
+                rows.emplace_back(r.fields.begin(), r.fields.end());
+            } else if (result == csv::Splitter::Result::more && !final) {
+                final = true;
+            } else {
+                break;
+            }
+        }
+        EXPECT_EQ(rows, whole) << "cut at " << cut;
+    }
 }
 
-TEST(SplitRefuses, AQuoteThatNeverClosesNamingTheLineItOpened)
+TEST(Splitting, RefusesAQuoteThatNeverClosesTextAfterOneAndNul)
 {
-    std::vector<csv::Row> rows;
-    csv::Failure failure;
-    EXPECT_FALSE(csv::Split("a,b\nc,\"d\ne,f\n", ',', 0, rows, failure));
-    EXPECT_EQ(failure.line, 2U);
-    EXPECT_FALSE(csv::Split("a,\"b\"c\n", ',', 0, rows, failure));
-    EXPECT_EQ(failure.line, 1U);
+    for (const auto& [text, line] : std::vector<std::pair<std::string, std::size_t>>{
+             {"a,b\nc,\"d\ne,f\n", 2}, {"a,\"b\"c\n", 1}, {std::string("a,b\nc\0d,e\n", 10), 2}}) {
+        csv::Splitter s(',', true);
+        std::size_t pos = 0;
+        std::size_t at = 1;
+        csv::Record r;
+        std::string why;
+        csv::Splitter::Result result = csv::Splitter::Result::record;
+        while (result == csv::Splitter::Result::record) {
+            result = s.Split(text, pos, true, at, r, why);
+        }
+        EXPECT_EQ(result, csv::Splitter::Result::failed) << text;
+        EXPECT_EQ(at, line) << text;
+    }
 }
 
-TEST(DecodeGives, Utf8WithoutItsMarkAndUtf16InEitherByteOrder)
-{
-    std::string text;
-    csv::Failure failure;
-    ASSERT_TRUE(csv::Decode("\xEF\xBB\xBFZ\xC3\xA1r\xC3\xB3", text, failure));
-    EXPECT_EQ(text, "Z\xC3\xA1r\xC3\xB3");
-    ASSERT_TRUE(csv::Decode(std::string("\xFF\xFEZ\0\xE1\0\x3D\xD8\x00\xDE", 10), text, failure));
-    EXPECT_EQ(text, "Z\xC3\xA1\xF0\x9F\x98\x80");
-    ASSERT_TRUE(csv::Decode(std::string("\xFE\xFF\0Z\xD8\x3D", 6), text, failure));
-    EXPECT_EQ(text, "Z\xEF\xBF\xBD");
-    EXPECT_FALSE(csv::Decode(std::string("\xFF\xFEZ\0\x31", 5), text, failure));
-}
+// --- Whole conversions --------------------------------------------------
 
 struct Converted {
-    bool ok;
-    csv::Outcome outcome;
+    bool ok = false;
+    std::vector<std::string> values;  // as Adat.txt holds them, oldest first
+    csv::Outcome outcome{std::size_t{1} << 30};
     csv::Failure failure;
 };
 
-Converted ConvertBytes(const std::string& bytes, const csv::Settings& settings = {})
+Converted Convert(const std::string& bytes, const csv::Settings& settings = {})
 {
-    Converted c{};
-    c.ok = csv::Convert(bytes, settings, c.outcome, c.failure);
+    Converted c;
+    const TempFile file(bytes);
+    csv::InputFile in;
+    std::string why;
+    if (!in.Open(file.name(), why)) {
+        ADD_FAILURE() << why;
+        return c;
+    }
+    c.ok = csv::Convert(in, settings, c.outcome, c.failure);
+    if (c.ok) {
+        c.outcome.values.Each(c.outcome.reversed, [&](std::string_view digits) {
+            std::string v;
+            csv::Normalize(digits, c.outcome.mark.value_or(Mark::point), v);
+            c.values.push_back(v);
+            return true;
+        });
+    }
     return c;
 }
 
-TEST(ConvertGuesses, TheOneNamedColumnOfValuesThePointAndTheHeader)
+using Values = std::vector<std::string>;
+
+struct ReadCase {
+    const char* what;
+    std::string bytes;
+    Values values;
+};
+
+std::ostream& operator<<(std::ostream& os, const ReadCase& c)
 {
-    const auto c = ConvertBytes("\"\",\"Date\",\"Close\"\n\"1\",2024-01-02,401\n\"2\",2024-01-03,401.5\n");
-    ASSERT_TRUE(c.ok) << c.failure.what;
-    EXPECT_EQ(c.outcome.values, (std::vector<std::string>{"401", "401.5"}));
-    EXPECT_EQ(c.outcome.column, 3U);
-    EXPECT_EQ(c.outcome.decimal, '.');
-    EXPECT_TRUE(c.outcome.header);
-    EXPECT_EQ(c.outcome.dateColumn, 2U);
+    return os << c.what;
 }
 
-TEST(ConvertGuesses, NoMarkWhereEveryValueReadsTheSameEitherWay)
+class Reads : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(Reads, TheRightValuesOldestFirst)
 {
-    const auto c = ConvertBytes("Close\n401\n1 402\n");
-    ASSERT_TRUE(c.ok) << c.failure.what;
-    EXPECT_EQ(c.outcome.values, (std::vector<std::string>{"401", "1402"}));
-    EXPECT_EQ(c.outcome.decimal, 0);
-    EXPECT_EQ(c.outcome.delimiter, 0);
+    const Converted c = Convert(GetParam().bytes);
+    ASSERT_TRUE(c.ok) << c.failure.line << ": " << c.failure.what;
+    EXPECT_EQ(c.values, GetParam().values);
 }
 
-TEST(ConvertGuesses, NoCommaDelimiterWhereTheCommaIsTheDecimalMark)
+INSTANTIATE_TEST_SUITE_P(Files, Reads, testing::Values(
+    ReadCase{"R's row numbers and a column guessed", "\"\",\"Date\",\"Close\"\n\"1\",2024-01-02,401\n\"2\",2024-01-03,401.5\n",
+             {"401", "401.5"}},
+    ReadCase{"no mark where every value reads the same", "Close\n401\n1 402\n", {"401", "1402"}},
+    ReadCase{"a headerless column of decimal commas, one a line", "1,9\n2\n2,5\n3\n4\n", {"1.9", "2", "2.5", "3", "4"}},
+    ReadCase{"a header of one name over decimal commas", "Close\n386,6\n386,9\n387,2\n", {"386.6", "386.9", "387.2"}},
+    ReadCase{"a bar, where the comma is the mark", "2024-01-01|1,9\n2024-01-02|2,1\n", {"1.9", "2.1"}},
+    ReadCase{"a value column named 0", "Date;0\n2024-01-02;401\n2024-01-03;402\n", {"401", "402"}},
+    ReadCase{"newest first by month names", "Date,Close\n\"Jan 08, 2024\",3\n\"Jan 05, 2024\",2\n\"Jan 04, 2024\",1\n",
+             {"1", "2", "3"}},
+    ReadCase{"newest first by date-times with offsets",
+             "Date,Close\n2024-01-03T09:30:00+01:00,3\n2024-01-03T09:00:00+01:00,2\n2024-01-02T16:00:00+01:00,1\n",
+             {"1", "2", "3"}},
+    ReadCase{"day and month told apart by a later row", "Date,Close\n03/01/2024,3\n02/01/2024,2\n13/12/2023,1\n",
+             {"1", "2", "3"}},
+    ReadCase{"a unit on every value", "Date;Close\n2024.01.02.;401,25 Ft\n2024.01.03.;402 Ft\n", {"401.25", "402"}},
+    ReadCase{"space-separated columns", "Date Close\n2024-01-02 401.25\n2024-01-03   402\n", {"401.25", "402"}},
+    ReadCase{"a preamble of the header's width", "Date,Close\n2024-01-02,401.25\n2024-01-03,402\n", {"401.25", "402"}}));
+
+struct RefusalCase {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> options;  // as given on the command line
+    std::size_t line;
+    std::string said;
+};
+
+std::ostream& operator<<(std::ostream& os, const RefusalCase& c)
 {
-    csv::Settings settings;
-    settings.decimal = ',';
-    const auto c = ConvertBytes("3028,27\n3031,5\n", settings);
-    ASSERT_TRUE(c.ok) << c.failure.what;
-    EXPECT_EQ(c.outcome.values, (std::vector<std::string>{"3028.27", "3031.5"}));
-    EXPECT_FALSE(c.outcome.header);
+    return os << c.what;
 }
 
-TEST(ConvertOrders, ByTheDatesAndStopsWhereTheyOrTheOptionsDisagree)
+csv::Settings SettingsOf(const std::vector<std::string>& options)
+{
+    csv::Request r;
+    std::vector<std::string> error;
+    EXPECT_EQ(csv::Parse(options, r, error), csv::Action::run);
+    return r.settings;
+}
+
+class Refuses : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refuses, NamingTheLineAndWhatHelps)
+{
+    const RefusalCase& c = GetParam();
+    const Converted got = Convert(c.bytes, SettingsOf(c.options));
+    ASSERT_FALSE(got.ok) << "values: " << got.values.size();
+    EXPECT_EQ(got.failure.line, c.line) << got.failure.what;
+    EXPECT_NE(got.failure.what.find(c.said), std::string::npos) << got.failure.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Refuses, testing::Values(
+    RefusalCase{"a name without a header", "2024-01-02,401\n2024-01-03,402\n", {"--column=Close"}, 0,
+                "give the column by its number"},
+    RefusalCase{"a name with --no-header", "Close\n401\n", {"--column=Close", "--no-header"}, 0,
+                "with --no-header there are no names"},
+    RefusalCase{"a column past the last", "Date,Close\n2024-01-02,401\n", {"-c10"}, 0,
+                "there is no column 10: the file has 2 columns"},
+    RefusalCase{"a preamble", "Bank statement\nDate,Close\n2024-01-02,401\n2024-01-03,402\n", {}, 1,
+                "give --skip=1"},
+    RefusalCase{"an unquoted decimal comma", "Date,Close\n2024-01-02,401,25\n2024-01-03,402,5\n", {}, 2,
+                "as a decimal comma, not in quotes"},
+    RefusalCase{"no values", "Date,Note\n2024-01-02,up\n", {}, 0, "no column holds values"},
+    RefusalCase{"a comma that may be the mark", "386,6\n386,9\n", {}, 1,
+                "give --delimiter=none if it is one value, or --delimiter=, if they are fields"},
+    RefusalCase{"a blank that may group thousands", "101 102\n103 104\n", {}, 1, "--delimiter=space"},
+    RefusalCase{"a total line", "D\xC3\xA1tum;\xC3\x89rt\xC3\xA9k\n2024.01.02.;1 958,50\n\xC3\x96sszesen;1 958,50\n", {},
+                3, "(a total line?): --skip-bad-rows"},
+    RefusalCase{"a day that is none", "Date,Close\n2024-01-08,1\n2024-02-30,2\n", {}, 3, "is no date"},
+    RefusalCase{"a missing value", "DATE,DEXHUUS\n2024-01-02,350.1\n2024-01-03,.\n", {}, 3, "--skip-missing"},
+    RefusalCase{"values either way", "Date,Close\n2024-01-02,\"1,085\"\n", {}, 2, "give --decimal=. or --decimal=,"},
+    RefusalCase{"conventions mixed", "Date;Close\n2024-01-02;1.0841\n2024-01-03;1,0850\n", {}, 3,
+                "which line 2's \"1.0841\" has"},
+    RefusalCase{"units mixed", "Date;Close\n2024-01-02;1 EUR\n2024-01-03;2 USD\n", {}, 3, "is in \"USD\""},
+    RefusalCase{"two columns of values", "Date,Open,Close\n2024-01-02,1,2\n", {}, 0,
+                "more than one column holds values (column 2 (\"Open\") and column 3 (\"Close\"))"},
+    RefusalCase{"dates out of order", "Date,Close\n2024-01-02,1\n2024-01-04,2\n2024-01-03,3\n", {}, 4,
+                "\"2024-01-03\" follows \"2024-01-04\" on line 3"},
+    RefusalCase{"a day twice", "Date,Close\n2024-01-02,1\n2024-01-02,2\n", {}, 3, "repeat"},
+    RefusalCase{"day and month either way", "Date,Rate\n01/02/2024,1\n02/01/2024,2\n", {}, 0,
+                "--oldest-first or --newest-first"},
+    RefusalCase{"dates it cannot read", "Date,Close\nQ1 2024,1\nQ2 2024,2\n", {}, 2,
+                "looks like dates, but \"Q1 2024\" is none this program reads"},
+    RefusalCase{"a name in another code page", "D\xE1tum;Z\xE1r\xF3\n2024.01.02.;401,25\n", {"--column=Z\xC3\xA1r\xC3\xB3"},
+                1, "--encoding=windows-1250"},
+    RefusalCase{"a thousands separator in another code page", "Date;Close\n2024.01.02.;1\xA0" "958,50\n", {}, 0,
+                "--encoding=windows-1250"},
+    RefusalCase{"the header alone", "Date,Close\n", {}, 1, "the file holds its header line alone"}));
+
+TEST(ConvertLeavesOut, MissingDaysAndBadRowsOnlyWhenAskedAndCountsThem)
+{
+    const std::string bytes = "Date,Close\n2024-01-02,1\n2024-01-03,N/A\n2024-01-04,2\nTotal,3\n";
+    Converted c = Convert(bytes, SettingsOf({"--skip-missing", "--skip-bad-rows"}));
+    ASSERT_TRUE(c.ok) << c.failure.what;
+    EXPECT_EQ(c.values, (Values{"1", "2"}));
+    EXPECT_EQ(c.outcome.missing, 1U);
+    EXPECT_EQ(c.outcome.firstMissing, 3U);
+    EXPECT_EQ(c.outcome.bad, 1U);
+    EXPECT_EQ(c.outcome.firstBad, 5U);
+    c = Convert(bytes, SettingsOf({"--skip-missing"}));
+    EXPECT_FALSE(c.ok);
+    EXPECT_EQ(c.failure.line, 5U);
+}
+
+TEST(ConvertOrders, ByTheDatesOrAsTheOptionsSay)
 {
     const std::string newest = "Date;Rate\n03.01.2024;3\n02.01.2024;2\n01.01.2024;1\n";
-    auto c = ConvertBytes(newest);
+    Converted c = Convert(newest);
     ASSERT_TRUE(c.ok) << c.failure.what;
-    EXPECT_EQ(c.outcome.values, (std::vector<std::string>{"1", "2", "3"}));
-    EXPECT_TRUE(c.outcome.reversedByDates);
-    csv::Settings settings;
-    settings.order = csv::Order::oldestFirst;
-    EXPECT_FALSE(ConvertBytes(newest, settings).ok);
-    settings.order = csv::Order::newestFirst;
-    EXPECT_TRUE(ConvertBytes(newest, settings).ok);
-    // Day and month either way: oldest first read one way, newest first
-    // the other.
-    const std::string either = "Date,Rate\n01/02/2024,1\n02/01/2024,2\n";
-    c = ConvertBytes(either);
-    EXPECT_FALSE(c.ok);
-    EXPECT_NE(c.failure.what.find("--oldest-first or --newest-first"), std::string::npos) << c.failure.what;
-    settings.order = csv::Order::oldestFirst;
-    c = ConvertBytes(either, settings);
+    EXPECT_EQ(c.values, (Values{"1", "2", "3"}));
+    EXPECT_FALSE(Convert(newest, SettingsOf({"--oldest-first"})).ok);
+    EXPECT_TRUE(Convert(newest, SettingsOf({"--newest-first"})).ok);
+    c = Convert("Date,Rate\n01/02/2024,1\n02/01/2024,2\n", SettingsOf({"--oldest-first"}));
     ASSERT_TRUE(c.ok) << c.failure.what;
-    EXPECT_EQ(c.outcome.values, (std::vector<std::string>{"1", "2"}));
-    // The same day twice is out of order.
-    c = ConvertBytes("Date,Rate\n2024-01-02,1\n2024-01-02,2\n");
-    EXPECT_FALSE(c.ok);
-    EXPECT_EQ(c.failure.line, 3U);
+    EXPECT_EQ(c.values, (Values{"1", "2"}));
+    // Without dates, the file's order unless told.
+    c = Convert("Close\n3\n2\n1\n", SettingsOf({"--newest-first"}));
+    ASSERT_TRUE(c.ok) << c.failure.what;
+    EXPECT_EQ(c.values, (Values{"1", "2", "3"}));
 }
 
-TEST(ConvertRefuses, WhatTheFileCannotSettleAndSaysWhichOptionDoes)
+TEST(ConvertReads, ALongFileInPiecesAsItReadsAShortOne)
 {
-    struct Case {
-        std::string bytes;
-        csv::Settings settings;
-        std::size_t line;
-        std::string said;
+    // More than one read's worth, with a record across every boundary.
+    std::string bytes = "Date,Note,Close\n";
+    Values want;
+    for (int i = 0; i < 60000; ++i) {
+        const int day = 1 + i % 28;
+        const int month = 1 + (i / 28) % 12;
+        const int year = 1900 + i / 336;
+        char date[16];
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d", year, month, day);
+        bytes += std::string(date) + ",\"note " + std::to_string(i) + "\nmore\"," + std::to_string(i) + ".5\n";
+        want.push_back(std::to_string(i) + ".5");
+    }
+    const Converted c = Convert(bytes);
+    ASSERT_TRUE(c.ok) << c.failure.line << ": " << c.failure.what;
+    EXPECT_EQ(c.values, want);
+}
+
+// --- The command line ---------------------------------------------------
+
+TEST(CommandLine, TakesOptionsAsGetoptLongDoes)
+{
+    csv::Request r;
+    std::vector<std::string> error;
+    EXPECT_EQ(csv::Parse({"--col", "Close", "-qd;", "--skip=2", "-o-", "--", "-file"}, r, error), csv::Action::run);
+    EXPECT_EQ(r.settings.column, "Close");
+    EXPECT_TRUE(r.quiet);
+    EXPECT_EQ(r.settings.delimiter, ';');
+    EXPECT_EQ(r.settings.skip, 2U);
+    EXPECT_EQ(r.output, "-");
+    EXPECT_EQ(r.input, "-file");
+}
+
+TEST(CommandLine, ActsOnHelpAndVersionWhereTheyStand)
+{
+    csv::Request r;
+    std::vector<std::string> error;
+    EXPECT_EQ(csv::Parse({"--help", "--bogus"}, r, error), csv::Action::help);
+    EXPECT_EQ(csv::Parse({"--version", "--help"}, r, error), csv::Action::version);
+    EXPECT_EQ(csv::Parse({"--bogus", "--help"}, r, error), csv::Action::fail);
+}
+
+TEST(CommandLine, SaysWhatIsWrongAsGetoptLongDoes)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{"--n"}, "option '--n' is ambiguous; possibilities: '--no-header' '--newest-first'"},
+        {{"--bogus"}, "unrecognized option '--bogus'"},
+        {{"-x"}, "invalid option -- 'x'"},
+        {{"-c"}, "option requires an argument -- 'c'"},
+        {{"--column"}, "option '--column' requires an argument"},
+        {{"--quiet=yes"}, "option '--quiet' doesn't allow an argument"},
+        {{"--decimal=;"}, "invalid decimal mark ';': it is '.' or ','"},
+        {{"--encoding=ebcdic"}, "invalid encoding 'ebcdic'"},
+        {{"a.csv", "b.csv"}, "extra operand 'b.csv'"},
     };
-    csv::Settings byName;
-    byName.column = "Close";
-    csv::Settings noHeader = byName;
-    noHeader.header = csv::Header::no;
-    csv::Settings tenth;
-    tenth.column = "10";
-    csv::Settings named;
-    named.header = csv::Header::yes;
-    const std::vector<Case> cases{
-        {"2024-01-02,401\n2024-01-03,402\n", byName, 1, "give the column by its number"},
-        {"Close\n401\n", noHeader, 1, "with --no-header there are no names"},
-        {"Date,Close\n2024-01-02,401\n", tenth, 0, "there is no column 10: the file has 2"},
-        {"Bank statement\nDate,Close\n2024-01-02,401\n", {}, 0, "give --skip if the header comes later"},
-        {"Bank statement;EUR\nDate;Close\n2024-01-02;401;x\n", {}, 3, "a value holding the delimiter"},
-        {"Date,Close\n2024-01-02,401\n", named, 0, ""},
-        {"Date,Note\n2024-01-02,up\n", {}, 0, "no column holds values"},
-    };
-    for (const Case& c : cases) {
-        const auto got = ConvertBytes(c.bytes, c.settings);
-        if (c.said.empty()) {
-            EXPECT_TRUE(got.ok) << c.bytes << ": " << got.failure.what;
-            continue;
-        }
-        EXPECT_FALSE(got.ok) << c.bytes;
-        EXPECT_EQ(got.failure.line, c.line) << c.bytes;
-        EXPECT_NE(got.failure.what.find(c.said), std::string::npos) << c.bytes << ": " << got.failure.what;
+    for (const auto& [args, said] : cases) {
+        csv::Request r;
+        std::vector<std::string> error;
+        EXPECT_EQ(csv::Parse(args, r, error), csv::Action::fail) << said;
+        ASSERT_EQ(error.size(), 2U) << said;
+        EXPECT_EQ(error[0].substr(0, said.size()), said);
+        EXPECT_EQ(error[1], "Try 'erosodes-csv --help' for more information.");
     }
 }
 
