@@ -114,7 +114,7 @@ bool Conversion::Begin()
             if (outcome.shape.widerLine != 0) {
                 failure = {outcome.shape.widerLine, WiderRow(outcome.shape.widerWidth)};
             } else if (decoder.Raw() && failure.what.find("--encoding") == std::string::npos) {
-                failure.what += "; " + EncodingAdvice();
+                failure.what += "; the file is not UTF-8: " + EncodingAdvice();
             }
         }
         return false;
@@ -135,7 +135,7 @@ std::string Conversion::WiderRow(std::size_t width) const
     return "this line has " + Count(width, "field", "fields") + ", where " + against + std::to_string(shape.width) +
            ": a value holding " + DelimiterName(shape.delimiter) +
            (shape.delimiter == ',' ? ", as a decimal comma," : "") +
-           " not in quotes, or fields parted by another delimiter (--delimiter)";
+           " not in quotes, or fields parted by another delimiter";
 }
 
 bool Conversion::Rows()
@@ -270,7 +270,7 @@ bool Conversion::Dated(const Record& r, std::string_view cell, Date& d)
 bool Conversion::Misfit(const Record& r, const std::string& what, std::string_view cell)
 {
     if (!IsUtf8(cell)) {
-        return Fail(r.line, what + "; " + EncodingAdvice());
+        return Fail(r.line, what + ": it holds bytes that are not UTF-8; " + EncodingAdvice());
     }
     if (!settings.skipBadRows) {
         return Fail(r.line, what + ": --skip-bad-rows leaves out such rows");

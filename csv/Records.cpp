@@ -70,7 +70,7 @@ bool Splitter::Quoted(std::string_view text, std::size_t& p, bool final, std::si
         const std::string_view part = text.substr(p, quote - p);
         line += LineEnds(part);
         if (strict && part.find('\0') != std::string_view::npos) {
-            why = "a NUL byte, which text does not hold: UTF-16 without its mark (--encoding=utf-16le), or no text";
+            why = "a NUL byte, which no text file holds";
             result = Result::failed;
             return false;
         }
@@ -151,9 +151,17 @@ Splitter::Result Splitter::Split(std::string_view text, std::size_t& pos, bool f
                     line = l;
                     return Result::failed;
                 }
+                // As Python's csv module does, the text joins the field.
+                const std::size_t from = p;
                 while (p < n && !Stops(text[p])) {
                     ++p;
                 }
+                if (!piece.copied) {
+                    scratch.append(text.substr(piece.begin, piece.length));
+                    piece = {true, scratch.size() - piece.length, piece.length};
+                }
+                scratch.append(text.substr(from, p - from));
+                piece.length += p - from;
             }
         } else {
             std::size_t e = p;
@@ -162,7 +170,7 @@ Splitter::Result Splitter::Split(std::string_view text, std::size_t& pos, bool f
             }
             if (e < n && text[e] == '\0') {
                 if (strict) {
-                    why = "a NUL byte, which text does not hold: UTF-16 without its mark (--encoding=utf-16le), or no text";
+                    why = "a NUL byte, which no text file holds";
                     line = l;
                     return Result::failed;
                 }

@@ -44,8 +44,8 @@ std::string Few(const std::vector<std::string>& items)
 
 std::string EncodingAdvice()
 {
-    return "the file is not UTF-8: give its encoding, as --encoding=windows-1250 (Excel on a Hungarian Windows), "
-           "windows-1252 or macintosh";
+    return "give the file's encoding, as --encoding=windows-1250 (Excel on a Hungarian Windows), windows-1252 or "
+           "macintosh";
 }
 
 }  // namespace csv

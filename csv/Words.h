@@ -20,7 +20,7 @@ std::string Count(std::size_t n, std::string_view one, std::string_view many);
 // Up to a few of the items, then how many more: "a", "b" and 3 more.
 std::string Few(const std::vector<std::string>& items);
 
-// What to do about text that is not UTF-8, for a message that would quote it.
+// What to do about text that is not UTF-8, for a message that names it.
 std::string EncodingAdvice();
 
 }  // namespace csv

@@ -17,6 +17,12 @@
 #   rename    a file's name, then the name it is given in the working
 #             folder, on the next line: names past ASCII, which the sources
 #             keep out of their own names
+#   advice    for a refusal, the options its message names, one a line: each
+#             must be named in the message (its value too, where the message
+#             gives one), and the case runs again with them added, which
+#             must write advice.expected with status 0
+# Where Windows differs (its code page read by default), NAME.windows is
+# taken for NAME under --crlf.
 set -u
 
 . "$(dirname "${BASH_SOURCE[0]}")/../e2e/compare.sh"
@@ -26,7 +32,7 @@ case_arguments "$@"
 
 for file in "$case_dir"/*; do
     case $(basename "$file") in
-        args | expected | stderr | stdout | status | rename) ;;
+        args | expected | stderr | stdout | status | rename | advice | advice.expected | *.windows) ;;
         *) cp -R "$file" . ;;
     esac
 done
@@ -56,18 +62,40 @@ if [ $crlf = 1 ]; then
     crlf_lines out err "${written[@]}"
 fi
 
-expected_or_empty() { [ -f "$case_dir/$1" ] && echo "$case_dir/$1" || echo /dev/null; }
+# The case's file NAME, or NAME.windows where Windows has its own.
+case_file() {
+    if [ $crlf = 1 ] && [ -e "$case_dir/$1.windows" ]; then
+        echo "$case_dir/$1.windows"
+    else
+        echo "$case_dir/$1"
+    fi
+}
+expected_or_empty() { [ -f "$(case_file "$1")" ] && case_file "$1" || echo /dev/null; }
 compare "standard error" "$(expected_or_empty stderr)" err
 compare "standard output" "$(expected_or_empty stdout)" out
 if [ "$output" = - ]; then
     :
-elif [ -f "$case_dir/expected" ]; then
-    compare "$output" "$case_dir/expected" "$output"
+elif [ -f "$(case_file expected)" ]; then
+    compare "$output" "$(case_file expected)" "$output"
 else
     echo "kept" >kept
     compare "$output, which must be left as it was," kept "$output"
 fi
 parts=$(find . -name '*.part')
 [ -z "$parts" ] || { echo "--- left behind: $parts"; failed=1; }
-expect_status "$status" "$case_dir"
+expect_status "$status" "$(dirname "$(case_file status)")" "$(basename "$(case_file status)")"
+
+# The advice a refusal gives, followed.
+if [ -f "$case_dir/advice" ]; then
+    mapfile -t advice <"$case_dir/advice"
+    for option in "${advice[@]}"; do
+        grep -qF -- "$option" err || grep -qF -- "${option%%=*} " err || grep -qF -- "${option%%=*};" err ||
+            { echo "--- the message does not name $option"; failed=1; }
+    done
+    "${command[@]}" "${args[@]}" "${advice[@]}" >out 2>err
+    status=$?
+    [ $crlf = 1 ] && crlf_lines "$output"
+    compare "$output, with ${advice[*]}," "$case_dir/advice.expected" "$output"
+    [ $status = 0 ] || { echo "--- with ${advice[*]}: exit status $status"; cat err; failed=1; }
+fi
 exit $failed

@@ -42,10 +42,11 @@ compare() {
     fi
 }
 
-# expect_status STATUS CASE_DIR: the status the case's file status gives, or 0.
+# expect_status STATUS CASE_DIR [FILE]: the status the case's file status
+# (or FILE) gives, or 0.
 expect_status() {
-    local expected=0
-    [ -f "$2/status" ] && expected=$(<"$2/status")
+    local expected=0 file=${3:-status}
+    [ -f "$2/$file" ] && expected=$(<"$2/$file")
     if [ "$1" != "$expected" ]; then
         echo "--- exit status $1, expected $expected"
         failed=1
