@@ -39,6 +39,15 @@ done
 if [ -f "$case_dir/rename" ]; then
     { read -r from && read -r to; } <"$case_dir/rename" && mv "$from" "$to" || exit 2
 fi
+# The case's file NAME, or NAME.windows where Windows has its own.
+case_file() {
+    if [ $crlf = 1 ] && [ -e "$case_dir/$1.windows" ]; then
+        echo "$case_dir/$1.windows"
+    else
+        echo "$case_dir/$1"
+    fi
+}
+
 args=()
 [ -f "$case_dir/args" ] && mapfile -t args <"$case_dir/args"
 # The output's name: what --output or -o names, else Adat.txt.
@@ -58,18 +67,10 @@ status=$?
 failed=0
 if [ $crlf = 1 ]; then
     written=()
-    [ -f "$case_dir/expected" ] && written=("$output")
+    [ -f "$(case_file expected)" ] && written=("$output")
     crlf_lines out err "${written[@]}"
 fi
 
-# The case's file NAME, or NAME.windows where Windows has its own.
-case_file() {
-    if [ $crlf = 1 ] && [ -e "$case_dir/$1.windows" ]; then
-        echo "$case_dir/$1.windows"
-    else
-        echo "$case_dir/$1"
-    fi
-}
 expected_or_empty() { [ -f "$(case_file "$1")" ] && case_file "$1" || echo /dev/null; }
 compare "standard error" "$(expected_or_empty stderr)" err
 compare "standard output" "$(expected_or_empty stdout)" out
@@ -86,7 +87,7 @@ parts=$(find . -name '*.part')
 expect_status "$status" "$(dirname "$(case_file status)")" "$(basename "$(case_file status)")"
 
 # The advice a refusal gives, followed.
-if [ -f "$case_dir/advice" ]; then
+if [ -f "$case_dir/advice" ] && [ "$status" != 0 ]; then
     mapfile -t advice <"$case_dir/advice"
     for option in "${advice[@]}"; do
         grep -qF -- "$option" err || grep -qF -- "${option%%=*} " err || grep -qF -- "${option%%=*};" err ||
