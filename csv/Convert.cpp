@@ -88,6 +88,12 @@ bool Conversion::Begin()
         // Two lines at least: a header and a row to compare it with.
         const std::string_view held = records.Held();
         const std::size_t first = held.find_first_of("\r\n");
+        const std::size_t nul = held.find('\0');
+        if (nul != std::string_view::npos) {
+            const std::string_view before = held.substr(0, nul);
+            const auto lines = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+            return Fail(records.Line() + lines, "a NUL byte, which no text file holds");
+        }
         if (records.Final() || size > 2 * Records::longest ||
             (first != std::string_view::npos && held.find_first_of("\r\n", first + 2) != std::string_view::npos)) {
             break;

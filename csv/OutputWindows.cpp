@@ -99,6 +99,19 @@ std::wstring Folder(const std::wstring& path)
     return slash == std::wstring::npos ? L"." : path.substr(0, slash == 0 ? 1 : slash);
 }
 
+// Whether another program holds the file open, not sharing its deletion:
+// a rename over it is then refused as access denied by some systems.
+bool HeldByAnother(const std::wstring& path)
+{
+    const HANDLE h = CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+        return false;
+    }
+    return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
 bool Mark(HANDLE h, bool deleted)
 {
     FILE_DISPOSITION_INFO info{};
@@ -258,7 +271,7 @@ bool Commit(OutputSystem& s, std::string& why)
     }
     SetConsoleCtrlHandler(nullptr, FALSE);
     if (!ok) {
-        why = WindowsError(error);
+        why = WindowsError(error == ERROR_ACCESS_DENIED && HeldByAnother(s.target) ? ERROR_SHARING_VIOLATION : error);
     }
     return ok;
 }

@@ -1,7 +1,7 @@
 # Included from tests/CMakeLists.txt: erosodes-csv on files as spreadsheets,
 # R and banks write them, one folder a run (described in run_case.sh), and
 # the count from its output against one made without it.
-file(GLOB csv_cases LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/cases/*)
+erosodes_folders(csv_cases ${CMAKE_CURRENT_LIST_DIR}/cases)
 set(csv_tests)
 foreach(case_dir IN LISTS csv_cases)
   get_filename_component(case ${case_dir} NAME)
@@ -10,7 +10,53 @@ foreach(case_dir IN LISTS csv_cases)
       ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:erosodes_csv>)
   list(APPEND csv_tests csv.${case})
 endforeach()
-set_tests_properties(${csv_tests} PROPERTIES TIMEOUT 60)
+list(LENGTH csv_cases csv_count)
+add_test(NAME csv.every_case_has_its_test
+  COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/../cases_counted.sh ${CMAKE_CURRENT_LIST_DIR}/cases ${csv_count})
+list(APPEND csv_tests csv.every_case_has_its_test)
+
+# What it writes into and what becomes of it (output.sh), natively: the
+# links, FIFOs, devices, modes and signals are POSIX's.
+if(NOT WIN32)
+  foreach(check replaced_keeping_its_mode made_with_the_umask a_link_keeps_pointing_at_the_new_values
+      a_fifo_is_written_into a_device_is_written_into other_links_keep_the_old_values_and_are_named
+      the_input_is_refused_as_the_output a_read_only_file_is_refused a_rename_that_fails_names_its_cause
+      a_missing_folder_is_named)
+    add_test(NAME csv.output_${check}
+      COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/output.sh ${check} -- ${CMAKE_CROSSCOMPILING_EMULATOR}
+        $<TARGET_FILE:erosodes_csv>)
+    set_tests_properties(csv.output_${check} PROPERTIES SKIP_RETURN_CODE 77)
+    list(APPEND csv_tests csv.output_${check})
+  endforeach()
+endif()
+# What it takes (memory.sh): natively the bound on its memory and what
+# comes past it; under wine, 500 MB in 2 GB of address space.
+set(memory_checks within_twice_the_input past_its_memory_a_message endless_nul_bytes_stop_at_once)
+if(WIN32)
+  set(memory_checks five_hundred_megabytes)
+endif()
+foreach(check IN LISTS memory_checks)
+  add_test(NAME csv.memory_${check}
+    COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/memory.sh ${check} -- ${CMAKE_CROSSCOMPILING_EMULATOR}
+      $<TARGET_FILE:erosodes_csv>)
+  set_tests_properties(csv.memory_${check} PROPERTIES SKIP_RETURN_CODE 77)
+  list(APPEND csv_tests csv.memory_${check})
+endforeach()
+# A signal while the new file is written, raised by a library preloaded
+# into the shared-library twin.
+if(TARGET erosodes_csv_shared)
+  add_library(signal_during_write MODULE ${CMAKE_CURRENT_LIST_DIR}/signal_during_write.cpp)
+  target_link_libraries(signal_during_write PRIVATE ${CMAKE_DL_LIBS})
+  target_compile_options(signal_during_write PRIVATE -fno-sanitize=all)
+  target_link_options(signal_during_write PRIVATE -fno-sanitize=all)
+  add_test(NAME csv.output_a_signal_during_the_write_removes_the_new_file
+    COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/output.sh a_signal_during_the_write_removes_the_new_file --
+      $<TARGET_FILE:erosodes_csv_shared>)
+  set_tests_properties(csv.output_a_signal_during_the_write_removes_the_new_file PROPERTIES SKIP_RETURN_CODE 77
+    ENVIRONMENT "SHIM=$<TARGET_FILE:signal_during_write>;ASAN_OPTIONS=verify_asan_link_order=0")
+  list(APPEND csv_tests csv.output_a_signal_during_the_write_removes_the_new_file)
+endif()
+set_tests_properties(${csv_tests} PROPERTIES TIMEOUT 120)
 
 # Random series in every convention, from a writer of their own: the count
 # from erosodes-csv's output must be the count of their float32 values.

@@ -11,6 +11,18 @@ add_test(NAME windows.companion_resources_give_the_version_and_the_manifest
 set_tests_properties(windows.resources_give_the_version_and_the_manifest
   windows.companion_resources_give_the_version_and_the_manifest PROPERTIES SKIP_RETURN_CODE 77)
 
+# What erosodes-csv writes into where Windows differs: a file a spreadsheet
+# holds open, NUL, Ctrl-C.
+add_executable(hold_open ${CMAKE_CURRENT_LIST_DIR}/hold_open.cpp)
+target_link_options(hold_open PRIVATE -municode -static)
+foreach(check held_open_is_named nul_is_written_into ctrl_c_removes_the_new_file)
+  add_test(NAME csv.output_${check}
+    COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/../csv/windows_output.sh ${check} $<TARGET_FILE:hold_open> --
+      ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:erosodes_csv>)
+  set_tests_properties(csv.output_${check} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+  list(APPEND csv_tests csv.output_${check})
+endforeach()
+
 # One wineserver, with its own prefix, for the whole run.
 set(wine_env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all)
 set(fixture ${CMAKE_CURRENT_LIST_DIR}/wine_fixture.sh)

@@ -1,0 +1,15 @@
+# erosodes_folders(VAR DIR): the folders in DIR, in name order. file(GLOB)
+# reads its whole argument as a pattern, so [ ] * ? in DIR's own path are
+# escaped first, each in brackets of its own, as glob patterns match them.
+function(erosodes_folders var dir)
+  string(REGEX REPLACE "([][*?])" "[\\1]" pattern "${dir}")
+  file(GLOB found LIST_DIRECTORIES true CONFIGURE_DEPENDS "${pattern}/*")
+  set(folders)
+  foreach(path IN LISTS found)
+    if(IS_DIRECTORY "${path}")
+      list(APPEND folders "${path}")
+    endif()
+  endforeach()
+  list(SORT folders)
+  set(${var} "${folders}" PARENT_SCOPE)
+endfunction()
