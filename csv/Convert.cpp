@@ -167,7 +167,7 @@ bool Conversion::Rows()
 bool Conversion::Row(const Record& r)
 {
     const Shape& shape = outcome.shape;
-    const std::size_t width = r.Width();
+    const std::size_t width = Width(r);
     if (width == 0) {
         return true;
     }
@@ -204,7 +204,7 @@ bool Conversion::Row(const Record& r)
     if (n.digits.empty()) {
         return true;  // left out
     }
-    const std::string_view dateCell = outcome.columns.date ? Trim(r.Field(*outcome.columns.date)) : std::string_view();
+    const std::string_view dateCell = outcome.columns.date ? Trim(Field(r, *outcome.columns.date)) : std::string_view();
     if (outcome.columns.date && !Dated(r, dateCell, d)) {
         return false;
     }
@@ -367,6 +367,7 @@ bool Conversion::Finish()
 
 bool Convert(InputFile& input, const Settings& settings, Outcome& outcome, Failure& failure)
 {
+    outcome.values.Limit(settings.memory);
     return Conversion(input, settings, outcome, failure).Run();
 }
 

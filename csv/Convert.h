@@ -19,8 +19,6 @@ namespace csv {
 
 // The values, and how they were found, for the message that says so.
 struct Outcome {
-    explicit Outcome(std::size_t memory) : values(memory) {}
-
     Store values;                // as the file writes them; Adat.txt's form with mark
     Shape shape;
     Columns columns;

@@ -352,13 +352,21 @@ bool Iso(std::string_view s, Date& date)
     if (s.size() != length || s[4] != '-' || s[7] != '-') {
         return false;
     }
-    for (const std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-        if (!IsDigit(s[i])) {
+    std::array<unsigned, length> digit{};
+    for (std::size_t i = 0; i < length; ++i) {
+        // A byte below '0' wraps round past 9.
+        digit[i] = static_cast<unsigned>(static_cast<unsigned char>(s[i])) - '0';
+        if (digit[i] > 9 && i != 4 && i != 7) {
             return false;
         }
     }
+    const Day day{static_cast<int>(((digit[0] * 10 + digit[1]) * 10 + digit[2]) * 10 + digit[3]),
+                  static_cast<int>(digit[5] * 10 + digit[6]), static_cast<int>(digit[8] * 10 + digit[9])};
     date.shaped = true;
-    Add(date, DayOrder::yearFirst, {Integer(s.substr(0, 4)), Integer(s.substr(5, 2)), Integer(s.substr(8, 2))}, 0);
+    if (Valid(day)) {
+        date.orders = Bit(DayOrder::yearFirst);
+        date.moments[0] = Days(day.year, day.month, day.day) * 86400;
+    }
     return true;
 }
 

@@ -25,10 +25,17 @@ struct Date {
     // each, in seconds, UTC where an offset is given, growing with time.
     unsigned orders = 0;
     std::array<std::int64_t, 3> moments{};
-
-    [[nodiscard]] bool In(DayOrder o) const { return (orders & Bit(o)) != 0; }
-    [[nodiscard]] std::int64_t At(DayOrder o) const { return moments.at(static_cast<unsigned>(o)); }
 };
+
+inline bool In(const Date& d, DayOrder o)
+{
+    return (d.orders & Bit(o)) != 0;
+}
+
+inline std::int64_t At(const Date& d, DayOrder o)
+{
+    return d.moments.at(static_cast<unsigned>(o));
+}
 
 // Numbers separated by the same one of - / . (full stops perhaps followed
 // by blanks and one after the last, as Hungarian writes 2024. 01. 08.), or

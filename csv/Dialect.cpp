@@ -51,7 +51,7 @@ void Split(std::string_view text, bool final, Delimiter d, std::size_t firstLine
             break;
         }
         fields += r.fields.size();
-        if (r.Width() == 0) {
+        if (Width(r) == 0) {
             continue;
         }
         for (std::string_view& f : r.fields) {
@@ -82,7 +82,7 @@ Cell TypeOf(std::string_view cell)
 bool Consistent(const Rows& r)
 {
     return std::all_of(r.rows.begin(), r.rows.end(),
-                       [&](const Record& row) { return row.Width() == r.rows.front().Width(); });
+                       [&](const Record& row) { return Width(row) == Width(r.rows.front()); });
 }
 
 double Score(const Rows& r)
@@ -94,11 +94,11 @@ double Score(const Rows& r)
     std::size_t cells = 0;
     std::size_t typed = 0;
     for (const Record& row : r.rows) {
-        const std::size_t w = std::max<std::size_t>(row.Width(), 1);
+        const std::size_t w = std::max<std::size_t>(Width(row), 1);
         ++widths[w];
         for (std::size_t i = 0; i < w; ++i) {
             ++cells;
-            typed += static_cast<std::size_t>(TypeOf(row.Field(i)) != Cell::text);
+            typed += static_cast<std::size_t>(TypeOf(Field(row, i)) != Cell::text);
         }
     }
     if (widths.empty()) {
@@ -155,7 +155,7 @@ bool ChooseDelimiter(std::string_view sample, bool final, std::size_t firstLine,
             return false;
         }
         const bool splits =
-            std::any_of(split.rows.begin(), split.rows.end(), [](const Record& row) { return row.Width() > 1; });
+            std::any_of(split.rows.begin(), split.rows.end(), [](const Record& row) { return Width(row) > 1; });
         scores.at(i) = candidates.at(i) == 0 || splits ? Score(split) : -1;
         if (scores.at(i) > scores.at(best)) {
             best = i;
@@ -207,7 +207,7 @@ void Kinds(const Rows& r, std::size_t first, Shape& shape)
         Column& column = shape.columns.at(c);
         Tally t;
         for (std::size_t i = first; i < r.rows.size(); ++i) {
-            const std::string_view cell = Trim(r.rows[i].Field(c));
+            const std::string_view cell = Trim(Field(r.rows[i], c));
             if (IsMissing(cell)) {
                 ++t.missing;
                 continue;
@@ -244,11 +244,11 @@ bool NamesColumns(const Rows& r, std::size_t k)
         return false;
     }
     Shape after;
-    after.width = r.rows[k].Width();
+    after.width = Width(r.rows[k]);
     Kinds(r, k + 1, after);
     for (std::size_t c = 0; c < after.width; ++c) {
         const Kind kind = after.columns.at(c).kind;
-        if ((kind == Kind::values || kind == Kind::dates) && TypeOf(r.rows[k].Field(c)) == Cell::text) {
+        if ((kind == Kind::values || kind == Kind::dates) && TypeOf(Field(r.rows[k], c)) == Cell::text) {
             return true;
         }
     }
@@ -261,16 +261,16 @@ bool CheckPreamble(const Rows& r, const Settings& settings, Failure& failure)
 {
     std::vector<std::size_t> widest(r.rows.size() + 1, 0);
     for (std::size_t i = r.rows.size(); i > 0; --i) {
-        widest.at(i - 1) = std::max(widest.at(i), r.rows[i - 1].Width());
+        widest.at(i - 1) = std::max(widest.at(i), Width(r.rows[i - 1]));
     }
     for (std::size_t k = 0; k < r.rows.size(); ++k) {
-        const std::size_t w = r.rows[k].Width();
+        const std::size_t w = Width(r.rows[k]);
         if (w >= 2 && w >= widest.at(k + 1)) {
             if (k == 0 || !NamesColumns(r, k)) {
                 return true;
             }
             const std::size_t skip = r.rows[k].line - 1;
-            failure = {r.rows[0].line, "this line has " + Count(r.rows[0].Width(), "field", "fields") +
+            failure = {r.rows[0].line, "this line has " + Count(Width(r.rows[0]), "field", "fields") +
                                            ", where the header on line " + std::to_string(r.rows[k].line) + " has " +
                                            std::to_string(w) + ": a preamble before it? give --skip=" +
                                            std::to_string(skip) + (settings.skip > 0 ? " (it counts from the top)" : "")};
@@ -363,23 +363,23 @@ bool FindShape(std::string_view sample, bool final, std::size_t firstLine, const
     }
     if (shape.header) {
         shape.headerLine = r.rows[0].line;
-        shape.width = r.rows[0].Width();
+        shape.width = Width(r.rows[0]);
         for (const Record& row : r.rows) {
-            if (row.Width() > shape.width) {
+            if (Width(row) > shape.width) {
                 shape.widerLine = row.line;
-                shape.widerWidth = row.Width();
+                shape.widerWidth = Width(row);
                 break;
             }
         }
     } else {
         for (const Record& row : r.rows) {
-            shape.width = std::max(shape.width, row.Width());
+            shape.width = std::max(shape.width, Width(row));
         }
     }
     std::vector<std::string> names;
     if (shape.header) {
         for (std::size_t c = 0; c < shape.width; ++c) {
-            names.emplace_back(Trim(r.rows[0].Field(c)));
+            names.emplace_back(Trim(Field(r.rows[0], c)));
         }
     }
     shape.columns.resize(shape.width);

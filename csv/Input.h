@@ -14,12 +14,12 @@ struct Identity {
     std::uint64_t device = 0;
     std::uint64_t node = 0;
     bool known = false;
-
-    [[nodiscard]] bool Same(const Identity& other) const
-    {
-        return known && other.known && device == other.device && node == other.node;
-    }
 };
+
+inline bool SameFile(const Identity& a, const Identity& b)
+{
+    return a.known && b.known && a.device == b.device && a.node == b.node;
+}
 
 // Why a system call failed, as the system says it (strerror), with the
 // reasons Windows gives that the C library does not name.

@@ -1,5 +1,7 @@
 #include "Order.h"
 
+#include <algorithm>
+
 #include "Words.h"
 
 namespace csv {
@@ -12,7 +14,7 @@ void Chronology::Take(const Date& d, std::size_t line, std::string_view cell)
             continue;
         }
         Run& r = runs.at(static_cast<unsigned>(o));
-        const std::int64_t moment = d.At(o);
+        const std::int64_t moment = At(d, o);
         if (rows > 0 && !r.broken) {
             const int way = moment > r.last ? 1 : moment < r.last ? -1 : 0;
             if (way == 0 || (r.way != 0 && way != r.way)) {
@@ -21,7 +23,7 @@ void Chronology::Take(const Date& d, std::size_t line, std::string_view cell)
                 r.line = line;
                 r.cell = cell;
                 r.beforeLine = lastLine;
-                r.before = lastCell;
+                r.before.assign(last.data(), lastSize);
             } else {
                 r.way = way;
             }
@@ -30,7 +32,8 @@ void Chronology::Take(const Date& d, std::size_t line, std::string_view cell)
     }
     ++rows;
     lastLine = line;
-    lastCell = cell;
+    lastSize = std::min(cell.size(), last.size());
+    std::copy_n(cell.begin(), lastSize, last.begin());
 }
 
 bool Chronology::Decide(Order given, const std::string& column, bool& reversed, Failure& failure) const

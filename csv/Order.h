@@ -43,7 +43,10 @@ private:
     std::array<Run, 3> runs;
     std::size_t rows = 0;
     std::size_t lastLine = 0;
-    std::string lastCell;
+    // The last row's date as written, as much as a message shows of it:
+    // copied for every row, so into room of its own.
+    std::array<char, 64> last{};
+    std::size_t lastSize = 0;
 };
 
 }  // namespace csv

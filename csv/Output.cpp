@@ -13,10 +13,6 @@ constexpr std::size_t blockSize = std::size_t{64} << 10;
 
 }  // namespace
 
-Output::Output() : system(NewOutputSystem()) {}
-
-Output::~Output() = default;
-
 bool Output::Prepare(const std::string& name, const Identity& input, std::string& why)
 {
     return csv::Prepare(*system, name, input, why);
@@ -31,6 +27,11 @@ bool Output::Begin(std::string& why)
 bool Output::Write(std::string_view bytes, std::string& why)
 {
     buffer.append(bytes);
+    return buffer.size() < blockSize || Flush(why);
+}
+
+bool Output::Written(std::string& why)
+{
     return buffer.size() < blockSize || Flush(why);
 }
 

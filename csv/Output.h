@@ -17,12 +17,9 @@
 
 namespace csv {
 
-// The system's side of an output, in OutputPosix.cpp or OutputWindows.cpp.
+// The system's side of an output, in OutputPosix.cpp or OutputWindows.cpp,
+// which make and end an Output.
 struct OutputSystem;
-struct OutputSystemDeleter {
-    void operator()(OutputSystem* s) const;
-};
-using OutputSystemPointer = std::unique_ptr<OutputSystem, OutputSystemDeleter>;
 
 class Output {
 public:
@@ -39,6 +36,10 @@ public:
     // Starts writing: the new file made, or the FIFO or device opened.
     bool Begin(std::string& why);
     bool Write(std::string_view bytes, std::string& why);
+    // What is to be written, for a caller to add to in place, then to hand
+    // on with Written.
+    std::string& Pending() { return buffer; }
+    bool Written(std::string& why);
     // Makes the output whole: the new file in the old one's place.
     bool Commit(std::string& why);
 
@@ -57,7 +58,7 @@ public:
 private:
     bool Flush(std::string& why);
 
-    OutputSystemPointer system;
+    std::unique_ptr<OutputSystem> system;
     std::string buffer;
 };
 

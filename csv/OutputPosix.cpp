@@ -12,37 +12,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
+
 #include "OutputSystem.h"
 
 namespace csv {
 
 struct OutputSystem {
     enum class Kind { standard, into, replace, create };
-
-    OutputSystem() = default;
-    OutputSystem(const OutputSystem&) = delete;
-    OutputSystem& operator=(const OutputSystem&) = delete;
-    OutputSystem(OutputSystem&&) = delete;
-    OutputSystem& operator=(OutputSystem&&) = delete;
-    ~OutputSystem() { Abandon(); }
-
-    // Removes the new file where it was not made the output, closes what
-    // is open and lets held signals through.
-    void Abandon()
-    {
-        if (fd > 1) {
-            close(fd);
-        }
-        fd = -1;
-        if (!temp.empty()) {
-            unlink(temp.c_str());
-            temp.clear();
-        }
-        if (blocked) {
-            blocked = false;
-            sigprocmask(SIG_SETMASK, &old, nullptr);
-        }
-    }
 
     Kind kind = Kind::standard;
     std::string name;
@@ -57,11 +34,6 @@ struct OutputSystem {
     bool blocked = false;
     std::size_t since = 0;  // bytes written since signals were looked for
 };
-
-void OutputSystemDeleter::operator()(OutputSystem* s) const
-{
-    delete s;
-}
 
 namespace {
 
@@ -177,9 +149,22 @@ bool MakeTemp(OutputSystem& s, std::string& why)
 
 }  // namespace
 
-OutputSystemPointer NewOutputSystem()
+Output::Output() : system(std::make_unique<OutputSystem>()) {}
+
+// Removes the new file where it was not made the output, closes what is
+// open and lets held signals through.
+Output::~Output()
 {
-    return OutputSystemPointer(new OutputSystem);
+    OutputSystem& s = *system;
+    if (s.fd > 1) {
+        close(s.fd);
+    }
+    if (!s.temp.empty()) {
+        unlink(s.temp.c_str());
+    }
+    if (s.blocked) {
+        sigprocmask(SIG_SETMASK, &s.old, nullptr);
+    }
 }
 
 bool Prepare(OutputSystem& s, const std::string& name, const Identity& input, std::string& why)
@@ -192,7 +177,7 @@ bool Prepare(OutputSystem& s, const std::string& name, const Identity& input, st
     struct stat st {};
     if (stat(name.c_str(), &st) == 0) {
         struct stat out {};
-        if (input.Same({static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), true})) {
+        if (SameFile(input, {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), true})) {
             why = "it is the input file, which it would overwrite: give another --output";
             return false;
         }

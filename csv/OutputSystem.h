@@ -13,7 +13,6 @@
 
 namespace csv {
 
-OutputSystemPointer NewOutputSystem();
 bool Prepare(OutputSystem& s, const std::string& name, const Identity& input, std::string& why);
 bool Begin(OutputSystem& s, std::string& why);
 bool Put(OutputSystem& s, std::string_view bytes, std::string& why);

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "OutputSystem.h"
 #include "Text.h"
 
@@ -14,21 +16,6 @@ namespace csv {
 
 struct OutputSystem {
     enum class Kind { standard, into, replace, create };
-
-    OutputSystem() = default;
-    OutputSystem(const OutputSystem&) = delete;
-    OutputSystem& operator=(const OutputSystem&) = delete;
-    OutputSystem(OutputSystem&&) = delete;
-    OutputSystem& operator=(OutputSystem&&) = delete;
-    ~OutputSystem()
-    {
-        if (handle != INVALID_HANDLE_VALUE && kind != Kind::standard) {
-            CloseHandle(handle);
-        }
-        if (!temp.empty() && !marked) {
-            DeleteFileW(temp.c_str());
-        }
-    }
 
     Kind kind = Kind::standard;
     std::wstring target;  // the file replaced or made, links followed
@@ -38,11 +25,6 @@ struct OutputSystem {
     DWORD attributes = 0;
     DWORD links = 1;
 };
-
-void OutputSystemDeleter::operator()(OutputSystem* s) const
-{
-    delete s;
-}
 
 namespace {
 
@@ -121,9 +103,19 @@ bool Mark(HANDLE h, bool deleted)
 
 }  // namespace
 
-OutputSystemPointer NewOutputSystem()
+Output::Output() : system(std::make_unique<OutputSystem>()) {}
+
+// Closing the new file's handle removes it where it is marked; where the
+// mark could not be set, it is removed by name.
+Output::~Output()
 {
-    return OutputSystemPointer(new OutputSystem);
+    OutputSystem& s = *system;
+    if (s.handle != INVALID_HANDLE_VALUE && s.kind != OutputSystem::Kind::standard) {
+        CloseHandle(s.handle);
+    }
+    if (!s.temp.empty() && !s.marked) {
+        DeleteFileW(s.temp.c_str());
+    }
 }
 
 bool Prepare(OutputSystem& s, const std::string& name, const Identity& input, std::string& why)
@@ -166,7 +158,7 @@ bool Prepare(OutputSystem& s, const std::string& name, const Identity& input, st
     }
     const Identity id{info.dwVolumeSerialNumber,
                       (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow, true};
-    if (input.Same(id)) {
+    if (SameFile(input, id)) {
         why = "it is the input file, which it would overwrite: give another --output";
         return false;
     }

@@ -5,6 +5,8 @@
 #include "Records.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "Values.h"
@@ -31,10 +33,10 @@ constexpr std::size_t pieceSize = std::size_t{1} << 20;
 
 }  // namespace
 
-std::size_t Record::Width() const
+std::size_t Width(const Record& r)
 {
-    std::size_t n = fields.size();
-    while (n > 0 && Trim(fields[n - 1]).empty()) {
+    std::size_t n = r.fields.size();
+    while (n > 0 && Trim(r.fields[n - 1]).empty()) {
         --n;
     }
     return n;
@@ -51,53 +53,56 @@ Splitter::Splitter(Delimiter d, bool s) : delimiter(d), strict(s)
     if (d == ' ') {
         stops.at(static_cast<unsigned char>('\t')) = true;
     }
+    for (const char c : {'\n', '\r', '\0', '"'}) {
+        kinds.at(static_cast<unsigned char>(c)) = ends;
+    }
+    if (d != 0) {
+        kinds.at(static_cast<unsigned char>(d)) = parts;
+    }
 }
 
 // The rest of a quoted field, from after its opening quote to after the
 // quote that closes it.
-bool Splitter::Quoted(std::string_view text, std::size_t& p, bool final, std::size_t& line, Piece& piece,
-                      Result& result, std::string& why)
+Splitter::Result Splitter::Quoted(Walk& w, Piece& piece, std::string& why)
 {
-    const std::size_t opened = line;
+    const std::string_view text = w.text;
+    const std::size_t opened = w.line;
     const std::size_t start = scratch.size();
-    std::size_t from = p;
+    std::size_t from = w.p;
     bool copied = false;
     std::size_t close = text.size();
     for (;;) {
-        const void* found = std::memchr(text.data() + p, '"', text.size() - p);
+        const void* found = std::memchr(text.data() + w.p, '"', text.size() - w.p);
         const std::size_t quote =
             found == nullptr ? text.size() : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
-        const std::string_view part = text.substr(p, quote - p);
-        line += LineEnds(part);
+        const std::string_view part = text.substr(w.p, quote - w.p);
+        w.line += LineEnds(part);
         if (strict && part.find('\0') != std::string_view::npos) {
             why = "a NUL byte, which no text file holds";
-            result = Result::failed;
-            return false;
+            return Result::failed;
         }
-        if (!final && quote + 1 >= text.size()) {
+        if (!w.final && quote + 1 >= text.size()) {
             // The text ends inside the field, or at a quote that may be doubled.
-            result = Result::more;
-            return false;
+            return Result::more;
         }
         if (found == nullptr) {
             if (strict) {
-                line = opened;
+                w.line = opened;
                 why = "a quote opened on this line never closes";
-                result = Result::failed;
-                return false;
+                return Result::failed;
             }
-            p = text.size();
+            w.p = text.size();
             break;
         }
         if (quote + 1 < text.size() && text[quote + 1] == '"') {
             scratch.append(text.substr(from, quote + 1 - from));
             copied = true;
-            p = quote + 2;
-            from = p;
+            w.p = quote + 2;
+            from = w.p;
             continue;
         }
         close = quote;
-        p = quote + 1;
+        w.p = quote + 1;
         break;
     }
     if (copied) {
@@ -106,136 +111,249 @@ bool Splitter::Quoted(std::string_view text, std::size_t& p, bool final, std::si
     } else {
         piece = {false, from, close - from};
     }
+    return AfterQuote(w, piece, why);
+}
+
+// Blanks may follow the quote that closes a field; other text fails a
+// strict split, and joins the field otherwise, as Python's csv module has it.
+Splitter::Result Splitter::AfterQuote(Walk& w, Piece& piece, std::string& why)
+{
+    const std::string_view text = w.text;
+    while (w.p < text.size() && text[w.p] == ' ' && delimiter != ' ') {
+        ++w.p;
+    }
+    if (w.p == text.size() || Stops(text[w.p]) || IsBlank(text[w.p])) {
+        return Result::record;
+    }
+    if (strict) {
+        why = "text follows the quote that closes a field";
+        return Result::failed;
+    }
+    const std::size_t from = w.p;
+    while (w.p < text.size() && !Stops(text[w.p])) {
+        ++w.p;
+    }
+    if (!piece.copied) {
+        scratch.append(text.substr(piece.begin, piece.length));
+        piece = {true, scratch.size() - piece.length, piece.length};
+    }
+    scratch.append(text.substr(from, w.p - from));
+    piece.length += w.p - from;
+    return Result::record;
+}
+
+// A field without quotes: up to the delimiter or the line's end.
+Splitter::Result Splitter::Unquoted(Walk& w, Piece& piece, std::string& why)
+{
+    const std::string_view text = w.text;
+    std::size_t e = w.p;
+    while (e < text.size() && !Stops(text[e])) {
+        ++e;
+    }
+    while (e < text.size() && text[e] == '\0') {
+        if (strict) {
+            why = "a NUL byte, which no text file holds";
+            return Result::failed;
+        }
+        ++e;
+        while (e < text.size() && !Stops(text[e])) {
+            ++e;
+        }
+    }
+    piece = {false, w.p, e - w.p};
+    w.p = e;
+    return Result::record;
+}
+
+// Past the line end at p, CR LF as one; more where a CR may be half of one.
+Splitter::Result Splitter::LineEnd(Walk& w)
+{
+    const std::string_view text = w.text;
+    if (text[w.p] == '\r' && w.p + 1 == text.size() && !w.final) {
+        return Result::more;
+    }
+    w.p += text[w.p] == '\r' && w.p + 1 < text.size() && text[w.p + 1] == '\n' ? 2 : 1;
+    ++w.line;
+    return Result::end;
+}
+
+// What follows a field: the delimiter and another field (record), or the
+// record's end (end). A run of blanks is one delimiter, and none at a
+// line's end.
+Splitter::Result Splitter::AfterField(Walk& w)
+{
+    const std::string_view text = w.text;
+    if (w.p == text.size()) {
+        return w.final ? Result::end : Result::more;
+    }
+    if (text[w.p] == '\r' || text[w.p] == '\n') {
+        return LineEnd(w);
+    }
+    ++w.p;
+    if (delimiter != ' ') {
+        return Result::record;
+    }
+    while (w.p < text.size() && IsBlank(text[w.p])) {
+        ++w.p;
+    }
+    if (w.p == text.size()) {
+        return w.final ? Result::end : Result::more;
+    }
+    return text[w.p] == '\r' || text[w.p] == '\n' ? LineEnd(w) : Result::record;
+}
+
+Splitter::Result Splitter::OneField(Walk& w, Piece& piece, std::string& why)
+{
+    std::size_t q = w.p;
+    while (q < w.text.size() && w.text[q] == ' ' && delimiter != ' ') {
+        ++q;
+    }
+    if (q < w.text.size() && w.text[q] == '"') {
+        w.p = q + 1;
+        return Quoted(w, piece, why);
+    }
+    return Unquoted(w, piece, why);
+}
+
+namespace {
+
+constexpr std::uint64_t Repeated(unsigned char c)
+{
+    return 0x0101010101010101ULL * c;
+}
+
+constexpr std::uint64_t low7 = Repeated(0x7F);
+constexpr std::uint64_t high = Repeated(0x80);
+
+// The bytes of a word that equal c's, each marked by its high bit: exact,
+// with no carry from one byte into the next.
+std::uint64_t Equal(std::uint64_t word, std::uint64_t c)
+{
+    const std::uint64_t x = word ^ c;
+    return ~(((x & low7) + low7) | x | low7);
+}
+
+// The bytes below 14 (NUL, tab, LF, CR and the like), marked the same way.
+std::uint64_t Control(std::uint64_t word)
+{
+    return ~((word & low7) + Repeated(0x80 - 14)) & ~word & high;
+}
+
+// Eight bytes, the first in memory the word's lowest, on any CPU.
+std::uint64_t Load(const char* s)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, s, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) {
+        std::uint64_t swapped = 0;
+        for (int i = 0; i < 8; ++i) {
+            swapped = (swapped << 8) | ((word >> (8 * i)) & 0xFF);
+        }
+        word = swapped;
+    }
+    return word;
+}
+
+}  // namespace
+
+// A line without quotes, NUL or a lone CR, as most are, split at its
+// delimiters in one pass, eight bytes at a time; false where the line is
+// not such a one, or its end is not yet in the text.
+bool Splitter::Plain(std::string_view text, std::size_t& pos, std::size_t& line, Record& r) const
+{
+    const char* const end = text.data() + text.size();
+    const char* field = text.data() + pos;
+    r.fields.clear();
+    const std::uint64_t d = Repeated(static_cast<unsigned char>(delimiter));
+    const std::uint64_t quote = Repeated('"');
+    const char* s = field;
+    const char* at = nullptr;
+    for (;; s += 8) {
+        std::uint64_t mask = 0;
+        if (end - s >= 8) {
+            const std::uint64_t word = Load(s);
+            mask = Equal(word, d) | Control(word) | Equal(word, quote);
+        } else {
+            // The last bytes of the text, one at a time.
+            for (const char* t = s; t < end; ++t) {
+                if (*t == delimiter || static_cast<unsigned char>(*t) < 14 || *t == '"') {
+                    mask |= std::uint64_t{0x80} << (8 * (t - s));
+                }
+            }
+            if (mask == 0) {
+                return false;
+            }
+        }
+        for (; mask != 0; mask &= mask - 1) {
+            at = s + std::countr_zero(mask) / 8;
+            if (*at != delimiter) {
+                break;
+            }
+            r.fields.emplace_back(field, static_cast<std::size_t>(at - field));
+            field = at + 1;
+            at = nullptr;
+        }
+        if (at != nullptr) {
+            break;
+        }
+        if (r.fields.size() >= mostFields) {
+            return false;
+        }
+    }
+    const bool crlf = *at == '\r' && at + 1 < end && at[1] == '\n';
+    if (*at != '\n' && !crlf) {
+        return false;
+    }
+    r.fields.emplace_back(field, static_cast<std::size_t>(at - field));
+    r.line = line;
+    pos = static_cast<std::size_t>(at + (crlf ? 2 : 1) - text.data());
+    ++line;
     return true;
 }
 
 Splitter::Result Splitter::Split(std::string_view text, std::size_t& pos, bool final, std::size_t& line, Record& r,
                                  std::string& why)
 {
-    const std::size_t n = text.size();
-    std::size_t p = pos;
-    std::size_t l = line;
+    if (delimiter != 0 && delimiter != ' ' && Plain(text, pos, line, r)) {
+        return Result::record;
+    }
+    Walk w{text, pos, line, final};
     r.fields.clear();
     copies.clear();
     scratch.clear();
-    if (delimiter == ' ') {
-        while (p < n && IsBlank(text[p])) {
-            ++p;
-        }
+    while (delimiter == ' ' && w.p < text.size() && IsBlank(text[w.p])) {
+        ++w.p;
     }
-    if (p == n) {
+    if (w.p == text.size()) {
         return final ? Result::end : Result::more;
     }
-    const std::size_t first = l;
-    for (;;) {
-        std::size_t q = p;
-        while (q < n && text[q] == ' ' && delimiter != ' ') {
-            ++q;
-        }
-        Piece piece{false, p, 0};
-        if (q < n && text[q] == '"') {
-            p = q + 1;
-            Result result = Result::record;
-            if (!Quoted(text, p, final, l, piece, result, why)) {
-                if (result == Result::failed) {
-                    line = l;
-                }
-                return result;
-            }
-            while (p < n && text[p] == ' ' && delimiter != ' ') {
-                ++p;
-            }
-            if (p < n && !Stops(text[p]) && !IsBlank(text[p])) {
-                if (strict) {
-                    why = "text follows the quote that closes a field";
-                    line = l;
-                    return Result::failed;
-                }
-                // As Python's csv module does, the text joins the field.
-                const std::size_t from = p;
-                while (p < n && !Stops(text[p])) {
-                    ++p;
-                }
-                if (!piece.copied) {
-                    scratch.append(text.substr(piece.begin, piece.length));
-                    piece = {true, scratch.size() - piece.length, piece.length};
-                }
-                scratch.append(text.substr(from, p - from));
-                piece.length += p - from;
-            }
-        } else {
-            std::size_t e = p;
-            while (e < n && !Stops(text[e])) {
-                ++e;
-            }
-            if (e < n && text[e] == '\0') {
-                if (strict) {
-                    why = "a NUL byte, which no text file holds";
-                    line = l;
-                    return Result::failed;
-                }
-                while (e < n && text[e] == '\0') {
-                    ++e;
-                }
-                while (e < n && !Stops(text[e]) && text[e] != '\0') {
-                    ++e;
-                }
-            }
-            piece.length = e - p;
-            p = e;
+    r.line = w.line;
+    for (Result next = Result::record; next == Result::record;) {
+        Piece piece{};
+        const Result field = OneField(w, piece, why);
+        if (field != Result::record) {
+            line = w.line;
+            return field;
         }
         if (r.fields.size() == mostFields) {
             why = "this line has more than " + std::to_string(mostFields) + " fields: no table of values";
-            line = first;
+            line = r.line;
             return Result::failed;
         }
         if (piece.copied) {
             copies.push_back({r.fields.size(), piece.begin, piece.length});
         }
         r.fields.push_back(text.substr(piece.copied ? 0 : piece.begin, piece.copied ? 0 : piece.length));
-        if (p == n) {
-            if (!final) {
-                return Result::more;
-            }
-            break;
-        }
-        const char c = text[p];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && p + 1 == n && !final) {
-                return Result::more;
-            }
-            p += c == '\r' && p + 1 < n && text[p + 1] == '\n' ? 2 : 1;
-            ++l;
-            break;
-        }
-        // The delimiter; a run of blanks is one, and ends none at a line's end.
-        ++p;
-        if (delimiter == ' ') {
-            while (p < n && IsBlank(text[p])) {
-                ++p;
-            }
-            if (p == n && !final) {
-                return Result::more;
-            }
-            if (p == n) {
-                break;
-            }
-            if (text[p] == '\r' || text[p] == '\n') {
-                if (text[p] == '\r' && p + 1 == n && !final) {
-                    return Result::more;
-                }
-                p += text[p] == '\r' && p + 1 < n && text[p + 1] == '\n' ? 2 : 1;
-                ++l;
-                break;
-            }
+        next = AfterField(w);
+        if (next == Result::more) {
+            return next;
         }
     }
-    r.line = first;
     for (const Copy& c : copies) {
         r.fields[c.field] = std::string_view(scratch).substr(c.begin, c.length);
     }
-    pos = p;
-    line = l;
+    pos = w.p;
+    line = w.line;
     return Result::record;
 }
 

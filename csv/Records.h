@@ -24,13 +24,16 @@ using Delimiter = char;
 struct Record {
     std::size_t line = 0;  // the line it starts on, from 1
     std::vector<std::string_view> fields;
-
-    // The fields but the empty ones at its end, which spreadsheets pad
-    // rows with (;;).
-    [[nodiscard]] std::size_t Width() const;
-    // The field, or an empty one past the record's end.
-    [[nodiscard]] std::string_view Field(std::size_t i) const { return i < fields.size() ? fields[i] : std::string_view(); }
 };
+
+// The fields but the empty ones at its end, which spreadsheets pad rows
+// with (;;).
+std::size_t Width(const Record& r);
+// The field, or an empty one past the record's end.
+inline std::string_view Field(const Record& r, std::size_t i)
+{
+    return i < r.fields.size() ? r.fields[i] : std::string_view();
+}
 
 // Splits records off text. Strict, a quote that never closes, text after
 // the quote that closes a field and a NUL byte are failures; otherwise, as
@@ -56,14 +59,32 @@ private:
         std::size_t begin;
         std::size_t length;
     };
-    bool Quoted(std::string_view text, std::size_t& p, bool final, std::size_t& line, Piece& piece, Result& result,
-                std::string& why);
+    // Where a split stands in the text.
+    struct Walk {
+        std::string_view text;
+        std::size_t p;
+        std::size_t line;
+        bool final;
+    };
+    Result OneField(Walk& w, Piece& piece, std::string& why);
+    Result Quoted(Walk& w, Piece& piece, std::string& why);
+    Result AfterQuote(Walk& w, Piece& piece, std::string& why);
+    Result Unquoted(Walk& w, Piece& piece, std::string& why);
+    Result AfterField(Walk& w);
+    Result LineEnd(Walk& w);
+    bool Plain(std::string_view text, std::size_t& pos, std::size_t& line, Record& r) const;
     [[nodiscard]] bool IsBlank(char c) const { return c == ' ' || (delimiter == ' ' && c == '\t'); }
     [[nodiscard]] bool Stops(char c) const { return stops[static_cast<unsigned char>(c)]; }
 
     Delimiter delimiter;
     bool strict;
     std::array<bool, 256> stops{};
+    // What each byte is to a plain line: nothing, the delimiter, or one
+    // that ends it or calls for the full split.
+    static constexpr unsigned char plain = 0;
+    static constexpr unsigned char parts = 1;
+    static constexpr unsigned char ends = 2;
+    std::array<unsigned char, 256> kinds{};
     // Fields whose doubled quotes were made one, in scratch.
     struct Copy {
         std::size_t field;

@@ -29,6 +29,7 @@ struct Settings {
     Encoding fallback = Encoding::automatic;  // for a file that is not UTF-8, on Windows its code page
     bool skipMissing = false;              // leave out days marked as having no value
     bool skipBadRows = false;              // leave out rows that do not fit the file's shape
+    std::size_t memory = std::size_t{1} << 30;  // what the values kept may take
 };
 
 // Why a file cannot be taken: the line it concerns (0 for none) and what

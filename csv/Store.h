@@ -13,8 +13,8 @@ namespace csv {
 
 class Store {
 public:
-    explicit Store(std::size_t limit) : limit(limit) {}
-
+    // The memory the values may take.
+    void Limit(std::size_t bytes) { limit = bytes; }
     // Keeps one value's text; false where the memory it may take is used.
     bool Add(std::string_view value);
     [[nodiscard]] std::size_t Size() const { return count; }
@@ -23,7 +23,7 @@ public:
     // Each value's text to f, oldest first or reversed; stops where f
     // returns false, and returns what f last did.
     template <typename F>
-    bool Each(bool reversed, F f) const
+    [[nodiscard]] bool Each(bool reversed, F f) const
     {
         for (std::size_t k = 0; k < blocks.size(); ++k) {
             const Block& b = blocks[reversed ? blocks.size() - 1 - k : k];
@@ -68,7 +68,7 @@ private:
         return true;
     }
 
-    std::size_t limit;
+    std::size_t limit = 0;
     std::size_t held = 0;
     std::size_t count = 0;
     std::vector<Block> blocks;

@@ -379,7 +379,7 @@ bool Decoder::Utf8(std::string_view bytes, std::string& out, std::string& why)
             i += length;
             continue;
         }
-        if (!NotUtf8(bytes, i, out, why)) {
+        if (!NotUtf8(bytes, i, why)) {
             return false;
         }
         if (encoding != Encoding::automatic && encoding != Encoding::utf8) {
@@ -387,6 +387,7 @@ bool Decoder::Utf8(std::string_view bytes, std::string& out, std::string& why)
             offset += n - i;
             return true;
         }
+        out += bytes[i];
         ++i;
     }
     offset += n;
@@ -396,22 +397,21 @@ bool Decoder::Utf8(std::string_view bytes, std::string& out, std::string& why)
 // Bytes at the end of the file that began a character and never finished it.
 bool Decoder::Utf8Tail(std::string_view rest, std::string& out, std::string& why)
 {
-    if (!NotUtf8(rest, 0, out, why)) {
+    if (!NotUtf8(rest, 0, why)) {
         return false;
     }
     if (encoding != Encoding::automatic && encoding != Encoding::utf8) {
         Table(rest, out);
         return true;
     }
-    out.append(rest.substr(1));
-    raw = true;
+    out.append(rest);
     return true;
 }
 
 // A byte at i that is not UTF-8: an error where UTF-8 was named, or after
 // UTF-8 past ASCII where a fallback would read it; else the fallback from
-// here on, or the byte as it is.
-bool Decoder::NotUtf8(std::string_view bytes, std::size_t i, std::string& out, std::string& why)
+// here on, or, for the caller to keep, the byte as it is.
+bool Decoder::NotUtf8(std::string_view bytes, std::size_t i, std::string& why)
 {
     const std::string where = "byte " + std::to_string(offset + i + 1) + ", " + Hex(Byte(bytes, i));
     if (encoding == Encoding::utf8) {
@@ -427,7 +427,6 @@ bool Decoder::NotUtf8(std::string_view bytes, std::size_t i, std::string& out, s
         return true;
     }
     raw = true;
-    out += bytes[i];
     return true;
 }
 

@@ -47,6 +47,7 @@ bool IsUtf8(std::string_view bytes);
 // named as needing --encoding.
 class Decoder {
 public:
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): every caller names both
     Decoder(Encoding given, Encoding fallback) : encoding(given), fallback(fallback) {}
 
     // Appends the text of the next bytes to out; last says none follow.
@@ -61,7 +62,7 @@ private:
     bool Detect(std::string_view& bytes, bool last);
     bool Utf8(std::string_view bytes, std::string& out, std::string& why);
     bool Utf8Tail(std::string_view rest, std::string& out, std::string& why);
-    bool NotUtf8(std::string_view bytes, std::size_t i, std::string& out, std::string& why);
+    bool NotUtf8(std::string_view bytes, std::size_t i, std::string& why);
     bool Utf16(std::string_view bytes, bool last, std::string& out);
     void Table(std::string_view bytes, std::string& out) const;
 

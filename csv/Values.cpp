@@ -107,17 +107,63 @@ bool IsUnit(std::string_view u)
 bool Plain(std::string_view s, std::size_t& mark)
 {
     mark = std::string_view::npos;
-    std::size_t digits = 0;
-    for (std::size_t i = s.substr(0, 1) == "-" ? 1 : 0; i < s.size(); ++i) {
-        if (IsDigit(s[i])) {
-            ++digits;
-        } else if ((s[i] == '.' || s[i] == ',') && mark == std::string_view::npos) {
-            mark = i;
-        } else {
+    const std::size_t first = !s.empty() && s[0] == '-' ? 1 : 0;
+    for (std::size_t i = first; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c >= '0' && c <= '9') {
+            continue;
+        }
+        if ((c != '.' && c != ',') || mark != std::string_view::npos) {
             return false;
         }
+        mark = i;
     }
-    return digits > 0;
+    return s.size() > first + (mark == std::string_view::npos ? 0 : 1);
+}
+
+// A plain number (a minus, digits, at most one mark, which is mark)
+// appended with a full stop for its mark; false, with nothing appended,
+// where digits is no such number. Copied first and checked in place, as
+// nearly every value is one.
+bool NormalizePlain(std::string_view digits, char mark, std::string& out)
+{
+    const std::size_t start = out.size();
+    out.append(digits);
+    char* const first = out.data() + start;
+    char* const end = out.data() + out.size();
+    char* const from = first < end && *first == '-' ? first + 1 : first;
+    char* at = nullptr;
+    for (char* c = from; c < end; ++c) {
+        if (*c >= '0' && *c <= '9') {
+            continue;
+        }
+        if (*c != mark || at != nullptr) {
+            out.resize(start);
+            return false;
+        }
+        at = c;
+    }
+    if (at == nullptr) {
+        if (from == end) {
+            out.resize(start);
+            return false;
+        }
+        return true;
+    }
+    // 12. is 12; .5 is 0.5; the mark alone is no number.
+    if (at + 1 == end) {
+        if (at == from) {
+            out.resize(start);
+            return false;
+        }
+        out.pop_back();
+        return true;
+    }
+    *at = '.';
+    if (at == from) {
+        out.insert(static_cast<std::size_t>(at - out.data()), 1, '0');
+    }
+    return true;
 }
 
 bool StartsNumber(char c)
@@ -125,52 +171,36 @@ bool StartsNumber(char c)
     return IsDigit(c) || c == '-' || c == '+' || c == '.' || c == ',';
 }
 
+// The length of the blank s starts with, or 0.
+std::size_t BlankAtFront(std::string_view s)
+{
+    for (const std::string_view blank : blanks) {
+        if (s.substr(0, blank.size()) == blank) {
+            return blank.size();
+        }
+    }
+    return 0;
+}
+
+// The length of the blank s ends with, or 0.
+std::size_t BlankAtBack(std::string_view s)
+{
+    for (const std::string_view blank : blanks) {
+        if (s.size() >= blank.size() && s.substr(s.size() - blank.size()) == blank) {
+            return blank.size();
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
-std::string_view Trim(std::string_view cell)
+std::string_view TrimBlanks(std::string_view cell)
 {
-    if (cell.empty() || (static_cast<unsigned char>(cell.front()) > ' ' && static_cast<unsigned char>(cell.front()) < 0x80 &&
-                         static_cast<unsigned char>(cell.back()) > ' ' && static_cast<unsigned char>(cell.back()) < 0x80)) {
-        return cell;
-    }
-    // The blank at the front or the back, by its length; 0 for none.
-    const auto front = [](std::string_view s) -> std::size_t {
-        if (s.empty()) {
-            return 0;
-        }
-        if (s[0] == ' ' || s[0] == '\t') {
-            return 1;
-        }
-        if (s[0] == '\xC2' || s[0] == '\xE2') {
-            for (const std::string_view blank : blanks) {
-                if (s.substr(0, blank.size()) == blank) {
-                    return blank.size();
-                }
-            }
-        }
-        return 0;
-    };
-    const auto back = [](std::string_view s) -> std::size_t {
-        if (s.empty()) {
-            return 0;
-        }
-        const char last = s.back();
-        if (last == ' ' || last == '\t') {
-            return 1;
-        }
-        if (last == '\xA0' || last == '\xAF') {
-            for (const std::string_view blank : blanks) {
-                if (s.size() >= blank.size() && s.substr(s.size() - blank.size()) == blank) {
-                    return blank.size();
-                }
-            }
-        }
-        return 0;
-    };
-    for (std::size_t n = front(cell); n > 0; n = front(cell)) {
+    for (std::size_t n = BlankAtFront(cell); n > 0; n = BlankAtFront(cell)) {
         cell.remove_prefix(n);
     }
-    for (std::size_t n = back(cell); n > 0; n = back(cell)) {
+    for (std::size_t n = BlankAtBack(cell); n > 0; n = BlankAtBack(cell)) {
         cell.remove_suffix(n);
     }
     return cell;
@@ -178,25 +208,7 @@ std::string_view Trim(std::string_view cell)
 
 bool Normalize(std::string_view digits, Mark mark, std::string& out)
 {
-    std::size_t at = 0;
-    if (Plain(digits, at) && (at == std::string_view::npos || digits[at] == (mark == Mark::point ? '.' : ','))) {
-        std::string_view d = digits;
-        if (d[0] == '-') {
-            out += '-';
-            d.remove_prefix(1);
-            at -= at == std::string_view::npos ? 0 : 1;
-        }
-        if (at == std::string_view::npos) {
-            out.append(d);
-            return true;
-        }
-        const std::string_view whole = d.substr(0, at);
-        const std::string_view fraction = d.substr(at + 1);
-        out.append(whole.empty() ? "0" : whole);
-        if (!fraction.empty()) {
-            out += '.';
-            out.append(fraction);
-        }
+    if (NormalizePlain(digits, mark == Mark::point ? '.' : ',', out)) {
         return true;
     }
     const std::size_t start = out.size();
@@ -253,8 +265,11 @@ Number ReadNumber(std::string_view cell)
     while (end > 0 && !IsDigit(s[end - 1]) && s[end - 1] != '.' && s[end - 1] != ',') {
         --end;
     }
-    std::string_view unit = Trim(s.substr(end));
-    s = Trim(s.substr(0, end));
+    std::string_view unit;
+    if (end < s.size()) {
+        unit = Trim(s.substr(end));
+        s = Trim(s.substr(0, end));
+    }
     // Or before it: $401.25, EUR 401.25.
     std::size_t begin = 0;
     while (begin < s.size() && !StartsNumber(s[begin]) && s.substr(begin, minus.size()) != minus) {
@@ -298,6 +313,11 @@ Number ReadNumber(std::string_view cell)
 
 bool IsMissing(std::string_view cell)
 {
+    // Longer than any marker with a few blanks about it.
+    constexpr std::size_t longest = 12;
+    if (cell.size() > longest || (!cell.empty() && cell[0] >= '0' && cell[0] <= '9')) {
+        return false;
+    }
     const std::string_view s = Trim(cell);
     if (s.size() > 4) {
         return false;

@@ -37,8 +37,18 @@ bool Normalize(std::string_view digits, Mark mark, std::string& out);
 bool IsMissing(std::string_view cell);
 
 // The cell with the blanks around it taken off: spaces, tabs and the
-// no-break spaces locales write.
-std::string_view Trim(std::string_view cell);
+// no-break spaces locales write. Most cells have none, which is told at
+// once.
+std::string_view TrimBlanks(std::string_view cell);
+inline std::string_view Trim(std::string_view cell)
+{
+    if (cell.empty()) {
+        return cell;
+    }
+    const auto first = static_cast<unsigned char>(cell.front());
+    const auto last = static_cast<unsigned char>(cell.back());
+    return first > ' ' && first < 0x80 && last > ' ' && last < 0x80 ? cell : TrimBlanks(cell);
+}
 
 // A count as an option gives it, a few plain digits (at most nine), or
 // nothing.

@@ -120,13 +120,12 @@ bool WriteValues(Output& out, const Outcome& o, std::string& why)
     if (!out.Begin(why)) {
         return false;
     }
-    std::string line;
+    std::string& pending = out.Pending();
     const Mark mark = o.mark.value_or(Mark::point);
     const bool whole = o.values.Each(o.reversed, [&](std::string_view digits) {
-        line.clear();
-        Normalize(digits, mark, line);
-        line += Output::lineEnd;
-        return out.Write(line, why);
+        Normalize(digits, mark, pending);
+        pending += Output::lineEnd;
+        return out.Written(why);
     });
     return whole && out.Commit(why);
 }
@@ -163,7 +162,8 @@ int Run(const std::vector<std::string>& args, Encoding fallback)
         Say(OutputName(r) + ": cannot write: " + why + "; " + (r.output == "-" ? "nothing written" : "left as it was"));
         return 1;
     }
-    Outcome o(MemoryLimit());
+    r.settings.memory = MemoryLimit();
+    Outcome o;
     Failure failure;
     if (!Convert(in, r.settings, o, failure)) {
         const std::string where = InputName(r) + (failure.line > 0 ? ":" + std::to_string(failure.line) : "");

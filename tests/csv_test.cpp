@@ -266,8 +266,8 @@ TEST_P(DateReads, AsADayInEachOrderItCanBeRead)
     const csv::Date d = csv::ReadDate(c.cell);
     EXPECT_EQ(d.orders, c.orders);
     for (const DayOrder o : csv::dayOrders) {
-        if (d.In(o) && c.day != 0) {
-            EXPECT_EQ(d.At(o) / 86400, c.day);
+        if (In(d, o) && c.day != 0) {
+            EXPECT_EQ(At(d, o) / 86400, c.day);
             break;
         }
     }
@@ -312,11 +312,11 @@ INSTANTIATE_TEST_SUITE_P(Layouts, DateReads, testing::Values(
 
 TEST(DateReads, TimesAndZonesCountInTheOrder)
 {
-    const auto at = [](const char* cell) { return csv::ReadDate(cell).At(DayOrder::yearFirst); };
+    const auto at = [](const char* cell) { return At(csv::ReadDate(cell), DayOrder::yearFirst); };
     EXPECT_LT(at("2024-01-08 09:30"), at("2024-01-08 09:31"));
     EXPECT_LT(at("2024-01-08 23:59:59"), at("2024-01-09"));
     EXPECT_EQ(at("2024-01-08T10:00:00+01:00"), at("2024-01-08T09:00:00Z"));
-    const auto us = [](const char* cell) { return csv::ReadDate(cell).At(DayOrder::monthFirst); };
+    const auto us = [](const char* cell) { return At(csv::ReadDate(cell), DayOrder::monthFirst); };
     EXPECT_LT(us("1/8/2024 11:59 AM"), us("1/8/2024 12:00 PM"));
     EXPECT_LT(us("1/8/2024 12:30 AM"), us("1/8/2024 1:00 AM"));
 }
@@ -417,7 +417,7 @@ TEST(Splitting, RefusesAQuoteThatNeverClosesTextAfterOneAndNul)
 struct Converted {
     bool ok = false;
     std::vector<std::string> values;  // as Adat.txt holds them, oldest first
-    csv::Outcome outcome{std::size_t{1} << 30};
+    csv::Outcome outcome;
     csv::Failure failure;
 };
 
@@ -433,12 +433,12 @@ Converted Convert(const std::string& bytes, const csv::Settings& settings = {})
     }
     c.ok = csv::Convert(in, settings, c.outcome, c.failure);
     if (c.ok) {
-        c.outcome.values.Each(c.outcome.reversed, [&](std::string_view digits) {
+        static_cast<void>(c.outcome.values.Each(c.outcome.reversed, [&](std::string_view digits) {
             std::string v;
             csv::Normalize(digits, c.outcome.mark.value_or(Mark::point), v);
             c.values.push_back(v);
             return true;
-        });
+        }));
     }
     return c;
 }

@@ -18,6 +18,8 @@ done < <($compiler -x c++ -E -v /dev/null 2>&1 |
     sed -n '/^#include <...> search starts here:$/,/^End of search list\.$/s/^ \(.*\/c++.*\)$/\1/p')
 status=0
 for source in *.cpp csv/*.cpp; do
+    # What only POSIX builds.
+    [ "$source" = csv/OutputPosix.cpp ] && continue
     # It counts the warnings it hid in system headers on stderr; only findings matter.
     clang-tidy -quiet "$source" -- "${flags[@]}" 2> >(grep -v "warnings generated" >&2) || status=1
 done
