@@ -59,6 +59,7 @@ bool Guess(const Shape& shape, const Settings& settings, Columns& columns, Failu
     }
     if (found.size() > 1) {
         std::vector<std::string> names;
+        names.reserve(found.size());
         for (const std::size_t c : found) {
             names.push_back(ColumnName(shape, c));
         }

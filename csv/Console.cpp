@@ -20,7 +20,7 @@ namespace {
 bool ToConsole([[maybe_unused]] bool error, [[maybe_unused]] std::string_view text)
 {
 #ifdef _WIN32
-    const HANDLE h = GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    HANDLE h = GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
     DWORD mode = 0;
     if (h == INVALID_HANDLE_VALUE || GetConsoleMode(h, &mode) == 0) {
         return false;
@@ -32,7 +32,7 @@ bool ToConsole([[maybe_unused]] bool error, [[maybe_unused]] std::string_view te
         }
         wide += c;
     }
-    std::fflush(error ? stderr : stdout);
+    static_cast<void>(std::fflush(error ? stderr : stdout));
     DWORD written = 0;
     // Text that cannot be shown has nowhere else to go.
     static_cast<void>(WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr));

@@ -212,6 +212,46 @@ private:
     std::size_t pos = 0;
 };
 
+// The hour after AM or PM: 12 AM is midnight; -1 for an hour no clock
+// shows. Without either, the hour as it is.
+int Meridiem(Clock& c, int hour)
+{
+    c.Blanks();
+    const bool am = c.Take("am", true) || c.Take("a.m.", true);
+    const bool pm = !am && (c.Take("pm", true) || c.Take("p.m.", true));
+    if (!am && !pm) {
+        return hour;
+    }
+    return hour < 1 || hour > 12 ? -1 : hour % 12 + (pm ? 12 : 0);
+}
+
+// The zone after a time: Z, UTC, GMT or an offset (+01:00, -0500, +1), in
+// seconds east of UTC; nothing where what follows is none.
+std::optional<int> Zone(Clock& c)
+{
+    c.Blanks();
+    if (c.Take("Z") || c.Take("UTC") || c.Take("GMT") || c.AtEnd()) {
+        return 0;
+    }
+    const bool plus = c.Take("+");
+    if (!plus && !c.Take("-") && !c.Take("\xE2\x88\x92")) {
+        return std::nullopt;
+    }
+    std::string_view hours = c.Digits();
+    std::string_view minutes = "0";
+    if (hours.size() == 4) {
+        minutes = hours.substr(2);
+        hours = hours.substr(0, 2);
+    } else if (c.Take(":")) {
+        minutes = c.Digits();
+    }
+    if (hours.empty() || hours.size() > 2 || minutes.empty() || minutes.size() > 2 || Integer(hours) > 14 ||
+        Integer(minutes) > 59) {
+        return std::nullopt;
+    }
+    return (Integer(hours) * 60 + Integer(minutes)) * 60 * (plus ? 1 : -1);
+}
+
 // A time of day and its zone, in seconds from midnight UTC where a zone is
 // given; nothing where it is no time.
 std::optional<std::int64_t> TimeOfDay(std::string_view s)
@@ -232,41 +272,12 @@ std::optional<std::int64_t> TimeOfDay(std::string_view s)
             return std::nullopt;
         }
     }
-    int hour = Integer(h);
-    c.Blanks();
-    const bool am = c.Take("am", true) || c.Take("a.m.", true);
-    const bool pm = !am && (c.Take("pm", true) || c.Take("p.m.", true));
-    if (am || pm) {
-        if (hour < 1 || hour > 12) {
-            return std::nullopt;
-        }
-        hour = hour % 12 + (pm ? 12 : 0);
-    }
-    c.Blanks();
-    int offset = 0;
-    if (!c.Take("Z") && !c.Take("UTC") && !c.Take("GMT") && !c.AtEnd()) {
-        const bool plus = c.Take("+");
-        if (!plus && !c.Take("-") && !c.Take("\xE2\x88\x92")) {
-            return std::nullopt;
-        }
-        std::string_view zone = c.Digits();
-        std::string_view zoneMinutes = "0";
-        if (zone.size() == 4) {
-            zoneMinutes = zone.substr(2);
-            zone = zone.substr(0, 2);
-        } else if (c.Take(":")) {
-            zoneMinutes = c.Digits();
-        }
-        if ((zone.size() != 2 && zone.size() != 1) || zoneMinutes.empty() || zoneMinutes.size() > 2 ||
-            Integer(zone) > 14 || Integer(zoneMinutes) > 59) {
-            return std::nullopt;
-        }
-        offset = (Integer(zone) * 60 + Integer(zoneMinutes)) * 60 * (plus ? 1 : -1);
-    }
-    if (!c.AtEnd() || hour > 23 || Integer(m) > 59 || Integer(sec) > 60) {
+    const int hour = Meridiem(c, Integer(h));
+    const auto offset = Zone(c);
+    if (!offset || !c.AtEnd() || hour < 0 || hour > 23 || Integer(m) > 59 || Integer(sec) > 60) {
         return std::nullopt;
     }
-    return static_cast<std::int64_t>((hour * 60 + Integer(m)) * 60 + Integer(sec) - offset);
+    return static_cast<std::int64_t>((hour * 60 + Integer(m)) * 60 + Integer(sec) - *offset);
 }
 
 // Where a time of day starts in the cell: at a number and a colon.

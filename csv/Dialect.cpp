@@ -280,6 +280,41 @@ bool CheckPreamble(const Rows& r, const Settings& settings, Failure& failure)
     return true;
 }
 
+// Whether the first row names the columns: as said, or as its cells differ
+// from the rest; a row alone, where it holds no value or date.
+bool NamesTheColumns(const Rows& r, Header said)
+{
+    if (said != Header::guessed) {
+        return said == Header::yes;
+    }
+    if (r.rows.size() > 1) {
+        return NamesColumns(r, 0);
+    }
+    return std::all_of(r.rows[0].fields.begin(), r.rows[0].fields.end(),
+                       [](std::string_view f) { return TypeOf(f) == Cell::text || Trim(f).empty(); });
+}
+
+// The fields of a row: the header's, or the widest row's; and the first
+// row wider than the header, which a later message names.
+void Measure(const Rows& r, Shape& shape)
+{
+    if (!shape.header) {
+        for (const Record& row : r.rows) {
+            shape.width = std::max(shape.width, Width(row));
+        }
+        return;
+    }
+    shape.headerLine = r.rows[0].line;
+    shape.width = Width(r.rows[0]);
+    for (const Record& row : r.rows) {
+        if (Width(row) > shape.width) {
+            shape.widerLine = row.line;
+            shape.widerWidth = Width(row);
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 std::string DelimiterName(Delimiter d)
@@ -353,38 +388,11 @@ bool FindShape(std::string_view sample, bool final, std::size_t firstLine, const
     if (!CheckPreamble(r, settings, failure)) {
         return false;
     }
-    if (settings.header == Header::guessed) {
-        shape.header = r.rows.size() == 1
-                           ? std::all_of(r.rows[0].fields.begin(), r.rows[0].fields.end(),
-                                         [](std::string_view f) { return TypeOf(f) == Cell::text || Trim(f).empty(); })
-                           : NamesColumns(r, 0);
-    } else {
-        shape.header = settings.header == Header::yes;
-    }
-    if (shape.header) {
-        shape.headerLine = r.rows[0].line;
-        shape.width = Width(r.rows[0]);
-        for (const Record& row : r.rows) {
-            if (Width(row) > shape.width) {
-                shape.widerLine = row.line;
-                shape.widerWidth = Width(row);
-                break;
-            }
-        }
-    } else {
-        for (const Record& row : r.rows) {
-            shape.width = std::max(shape.width, Width(row));
-        }
-    }
-    std::vector<std::string> names;
-    if (shape.header) {
-        for (std::size_t c = 0; c < shape.width; ++c) {
-            names.emplace_back(Trim(Field(r.rows[0], c)));
-        }
-    }
+    shape.header = NamesTheColumns(r, settings.header);
+    Measure(r, shape);
     shape.columns.resize(shape.width);
-    for (std::size_t c = 0; c < names.size(); ++c) {
-        shape.columns[c].name = names[c];
+    for (std::size_t c = 0; c < shape.width && shape.header; ++c) {
+        shape.columns[c].name = Trim(Field(r.rows[0], c));
     }
     Kinds(r, shape.header ? 1 : 0, shape);
     return true;

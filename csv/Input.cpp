@@ -34,7 +34,8 @@ Identity IdentityOfDescriptor(int fd)
 {
     Identity id;
     BY_HANDLE_FILE_INFORMATION info{};
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    // The C library hands the system's handle over as an integer.
+    auto* const handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast,performance-no-int-to-ptr)
     if (handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK &&
         GetFileInformationByHandle(handle, &info) != 0) {
         id = {info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
@@ -91,14 +92,14 @@ bool InputFile::Open(const std::string& name, std::string& why)
 #endif
     } else {
 #ifdef _WIN32
-        fd = _wopen(WideName(name).c_str(), _O_RDONLY | _O_BINARY);
+        fd = _wopen(WideName(name).c_str(), _O_RDONLY | _O_BINARY);  // NOLINT(cppcoreguidelines-pro-type-vararg): no mode, as nothing is made
         if (fd < 0 && errno == EACCES && GetFileAttributesW(WideName(name).c_str()) != INVALID_FILE_ATTRIBUTES &&
             (GetFileAttributesW(WideName(name).c_str()) & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             errno = EISDIR;
         }
 #else
         do {
-            fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+            fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);  // NOLINT(cppcoreguidelines-pro-type-vararg): no mode, as nothing is made
         } while (fd < 0 && errno == EINTR);
 #endif
         if (fd < 0) {
@@ -115,7 +116,7 @@ bool InputFile::Open(const std::string& name, std::string& why)
     return true;
 }
 
-bool InputFile::Read(char* to, std::size_t size, std::size_t& got, std::string& why)
+bool InputFile::Read(char* to, std::size_t size, std::size_t& got, std::string& why) const
 {
     for (;;) {
 #ifdef _WIN32
@@ -137,7 +138,7 @@ bool InputFile::Read(char* to, std::size_t size, std::size_t& got, std::string& 
 Identity IdentityOf(const std::string& name)
 {
 #ifdef _WIN32
-    const int fd = _wopen(WideName(name).c_str(), _O_RDONLY | _O_BINARY);
+    const int fd = _wopen(WideName(name).c_str(), _O_RDONLY | _O_BINARY);  // NOLINT(cppcoreguidelines-pro-type-vararg): no mode, as nothing is made
     if (fd < 0) {
         return {};
     }

@@ -39,7 +39,7 @@ public:
     bool Open(const std::string& name, std::string& why);
     // Up to size bytes into to; got 0 at the end. False, with why, where
     // the system fails.
-    bool Read(char* to, std::size_t size, std::size_t& got, std::string& why);
+    bool Read(char* to, std::size_t size, std::size_t& got, std::string& why) const;
     [[nodiscard]] Identity Id() const { return id; }
 
 private:

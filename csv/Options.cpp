@@ -169,7 +169,7 @@ constexpr std::array<Option, 15> options{{
     {"version", 0, false, nullptr},
 }};
 
-const std::string tryHelp = "Try 'erosodes-csv --help' for more information.";
+constexpr std::string_view tryHelp = "Try 'erosodes-csv --help' for more information.";
 
 // A parse in progress: the arguments, where it stands, and what it found.
 class Parser {
@@ -183,7 +183,7 @@ public:
 private:
     Action Fail(std::string message)
     {
-        error = {std::move(message), tryHelp};
+        error = {std::move(message), std::string(tryHelp)};
         return Action::fail;
     }
     // An option met, with its value where it takes one.

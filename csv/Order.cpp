@@ -36,55 +36,55 @@ void Chronology::Take(const Date& d, std::size_t line, std::string_view cell)
     std::copy_n(cell.begin(), lastSize, last.begin());
 }
 
+// The first row against the dates' way, in the first order still possible.
+Failure Chronology::Broken(const std::string& dates) const
+{
+    for (const DayOrder o : dayOrders) {
+        const Run& r = runs.at(static_cast<unsigned>(o));
+        if ((possible & Bit(o)) == 0 || !r.broken) {
+            continue;
+        }
+        if (r.repeated) {
+            return {r.line, dates + " repeat: " + Quoted(r.cell) + " is on line " + std::to_string(r.beforeLine) +
+                                " too, and a day has one value"};
+        }
+        return {r.line, dates + " are out of order: " + Quoted(r.cell) + " follows " + Quoted(r.before) + " on line " +
+                            std::to_string(r.beforeLine) + ", where the dates before run " +
+                            (r.way > 0 ? "oldest" : "newest") + " first"};
+    }
+    return {};
+}
+
 bool Chronology::Decide(Order given, const std::string& column, bool& reversed, Failure& failure) const
 {
     reversed = given == Order::newestFirst;
     if (rows < 2) {
         return true;
     }
+    // The ways the dates run in the orders they keep to.
     bool up = false;
     bool down = false;
-    const Run* broken = nullptr;
     for (const DayOrder o : dayOrders) {
-        if ((possible & Bit(o)) == 0) {
-            continue;
-        }
         const Run& r = runs.at(static_cast<unsigned>(o));
-        if (r.broken) {
-            broken = broken == nullptr ? &r : broken;
-        } else {
+        if ((possible & Bit(o)) != 0 && !r.broken) {
             up = up || r.way > 0;
             down = down || r.way < 0;
         }
     }
     const std::string dates = "the dates in " + column;
     if (!up && !down) {
-        const Run& r = *broken;
-        if (r.repeated) {
-            failure = {r.line, dates + " repeat: " + Quoted(r.cell) + " is on line " + std::to_string(r.beforeLine) +
-                                   " too, and a day has one value"};
-        } else {
-            failure = {r.line, dates + " are out of order: " + Quoted(r.cell) + " follows " + Quoted(r.before) +
-                                   " on line " + std::to_string(r.beforeLine) + ", where the dates before run " +
-                                   (r.way > 0 ? "oldest" : "newest") + " first"};
-        }
+        failure = Broken(dates);
         return false;
     }
     if (up && down) {
         // Day and month read either way, and the two ways run opposite ways.
-        if (given != Order::guessed) {
-            return true;
-        }
         failure = {0, dates + " run oldest first with the day and the month read one way, and newest first read "
                               "the other: give --oldest-first or --newest-first"};
-        return false;
+        return given != Order::guessed;
     }
-    if (down && given == Order::oldestFirst) {
-        failure = {0, dates + " run newest first, but --oldest-first was given"};
-        return false;
-    }
-    if (up && given == Order::newestFirst) {
-        failure = {0, dates + " run oldest first, but --newest-first was given"};
+    if ((down && given == Order::oldestFirst) || (up && given == Order::newestFirst)) {
+        failure = {0, dates + (down ? " run newest first, but --oldest-first was given"
+                                    : " run oldest first, but --newest-first was given")};
         return false;
     }
     reversed = down;

@@ -27,6 +27,8 @@ public:
     bool Decide(Order given, const std::string& column, bool& reversed, Failure& failure) const;
 
 private:
+    [[nodiscard]] Failure Broken(const std::string& dates) const;
+
     // The dates read in one order: the way they run and where they stop.
     struct Run {
         std::int64_t last = 0;

@@ -46,8 +46,9 @@ std::string Folder(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The file that path leads to through links, whether it is there or not.
-bool FollowLinks(std::string& path, std::string& why)
+// The file that path leads to through links, whether it is there or not;
+// false, with errno's reason, where a link cannot be read.
+bool FollowLinks(std::string& path, int& error)
 {
     constexpr int most = 40;
     for (int hops = 0; hops < most; ++hops) {
@@ -58,13 +59,19 @@ bool FollowLinks(std::string& path, std::string& why)
         std::string link(static_cast<std::size_t>(s.st_size > 0 ? s.st_size : 4096) + 1, '\0');
         const ssize_t n = readlink(path.c_str(), link.data(), link.size());
         if (n < 0) {
-            why = SystemError(errno);
+            error = errno;
             return false;
         }
         link.resize(static_cast<std::size_t>(n));
-        path = link.front() == '/' ? link : Folder(path) + "/" + link;
+        if (link.front() == '/') {
+            path = link;
+        } else {
+            path = Folder(path);
+            path += '/';
+            path += link;
+        }
     }
-    why = SystemError(ELOOP);
+    error = ELOOP;
     return false;
 }
 
@@ -115,6 +122,7 @@ bool MakeTemp(OutputSystem& s, std::string& why)
     constexpr unsigned attempts = 100;
     for (unsigned attempt = 0; attempt < attempts; ++attempt) {
         const std::string name = TempName(s.target, attempt);
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the mode of the file made
         s.fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
         if (s.fd >= 0) {
             s.temp = name;
@@ -200,7 +208,9 @@ bool Prepare(OutputSystem& s, const std::string& name, const Identity& input, st
             return true;
         }
         s.target = name;
-        if (!FollowLinks(s.target, why)) {
+        int error = 0;
+        if (!FollowLinks(s.target, error)) {
+            why = SystemError(error);
             return false;
         }
         if (access(s.target.c_str(), W_OK) != 0) {
@@ -220,7 +230,9 @@ bool Prepare(OutputSystem& s, const std::string& name, const Identity& input, st
     }
     // Not there, or a link to nothing: its target is made.
     s.target = name;
-    if (!FollowLinks(s.target, why)) {
+    int error = 0;
+    if (!FollowLinks(s.target, error)) {
+        why = SystemError(error);
         return false;
     }
     s.kind = OutputSystem::Kind::create;
@@ -235,7 +247,7 @@ bool Begin(OutputSystem& s, std::string& why)
         return true;
     case OutputSystem::Kind::into:
         do {
-            s.fd = open(s.target.c_str(), O_WRONLY | O_CLOEXEC);
+            s.fd = open(s.target.c_str(), O_WRONLY | O_CLOEXEC);  // NOLINT(cppcoreguidelines-pro-type-vararg): no mode, as nothing is made
         } while (s.fd < 0 && errno == EINTR);
         if (s.fd < 0) {
             why = SystemError(errno);
@@ -307,7 +319,7 @@ bool Commit(OutputSystem& s, std::string& why)
     }
     s.temp.clear();
     // The rename itself on the disk.
-    const int folder = open(Folder(s.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = open(Folder(s.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // NOLINT(cppcoreguidelines-pro-type-vararg): no mode, as nothing is made
     if (folder >= 0) {
         static_cast<void>(fsync(folder));
         close(folder);

@@ -62,7 +62,9 @@ std::string WindowsError(DWORD error)
     }
     wchar_t* text = nullptr;
     const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+                                   nullptr, error, 0,
+                                   // It writes the address of the text it makes where the text would go.
+                                   reinterpret_cast<wchar_t*>(&text), 0, nullptr);  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
     std::string said = "error " + std::to_string(error);
     if (n > 0 && text != nullptr) {
         std::u16string wide(text, text + n);
@@ -85,7 +87,7 @@ std::wstring Folder(const std::wstring& path)
 // a rename over it is then refused as access denied by some systems.
 bool HeldByAnother(const std::wstring& path)
 {
-    const HANDLE h = CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    HANDLE h = CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
         CloseHandle(h);
@@ -125,7 +127,7 @@ bool Prepare(OutputSystem& s, const std::string& name, const Identity& input, st
         return true;
     }
     s.target = Wide(name);
-    const HANDLE h = CreateFileW(s.target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    HANDLE h = CreateFileW(s.target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
@@ -239,7 +241,7 @@ bool Commit(OutputSystem& s, std::string& why)
         return true;
     }
     if (s.kind == OutputSystem::Kind::into) {
-        const HANDLE h = s.handle;
+        HANDLE h = s.handle;
         s.handle = INVALID_HANDLE_VALUE;
         return CloseHandle(h) != 0 || (why = WindowsError(GetLastError()), false);
     }

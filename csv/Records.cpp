@@ -20,11 +20,8 @@ std::size_t LineEnds(std::string_view text)
 {
     std::size_t n = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++n;
-        } else if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) {
-            ++n;
-        }
+        const bool lone = text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n');
+        n += static_cast<std::size_t>(text[i] == '\n' || lone);
     }
     return n;
 }
@@ -256,35 +253,35 @@ std::uint64_t Load(const char* s)
 
 }  // namespace
 
+// The bytes of the word at s that Plain stops at: the delimiter, a quote
+// and the controls; for the last few bytes of the text, taken one by one.
+std::uint64_t Splitter::Stops8(const char* s, const char* end) const
+{
+    const std::uint64_t d = Repeated(static_cast<unsigned char>(delimiter));
+    if (end - s >= 8) {
+        const std::uint64_t word = Load(s);
+        return Equal(word, d) | Control(word) | Equal(word, Repeated('"'));
+    }
+    std::uint64_t mask = 0;
+    for (const char* t = s; t < end; ++t) {
+        if (*t == delimiter || static_cast<unsigned char>(*t) < 14 || *t == '"') {
+            mask |= std::uint64_t{0x80} << (8 * (t - s));
+        }
+    }
+    return mask;
+}
+
 // A line without quotes, NUL or a lone CR, as most are, split at its
 // delimiters in one pass, eight bytes at a time; false where the line is
 // not such a one, or its end is not yet in the text.
-bool Splitter::Plain(std::string_view text, std::size_t& pos, std::size_t& line, Record& r) const
+bool Splitter::Plain(Walk& w, Record& r) const
 {
-    const char* const end = text.data() + text.size();
-    const char* field = text.data() + pos;
+    const char* const end = w.text.data() + w.text.size();
+    const char* field = w.text.data() + w.p;
     r.fields.clear();
-    const std::uint64_t d = Repeated(static_cast<unsigned char>(delimiter));
-    const std::uint64_t quote = Repeated('"');
-    const char* s = field;
     const char* at = nullptr;
-    for (;; s += 8) {
-        std::uint64_t mask = 0;
-        if (end - s >= 8) {
-            const std::uint64_t word = Load(s);
-            mask = Equal(word, d) | Control(word) | Equal(word, quote);
-        } else {
-            // The last bytes of the text, one at a time.
-            for (const char* t = s; t < end; ++t) {
-                if (*t == delimiter || static_cast<unsigned char>(*t) < 14 || *t == '"') {
-                    mask |= std::uint64_t{0x80} << (8 * (t - s));
-                }
-            }
-            if (mask == 0) {
-                return false;
-            }
-        }
-        for (; mask != 0; mask &= mask - 1) {
+    for (const char* s = field; at == nullptr && s < end && r.fields.size() < mostFields; s += 8) {
+        for (std::uint64_t mask = Stops8(s, end); mask != 0; mask &= mask - 1) {
             at = s + std::countr_zero(mask) / 8;
             if (*at != delimiter) {
                 break;
@@ -293,31 +290,27 @@ bool Splitter::Plain(std::string_view text, std::size_t& pos, std::size_t& line,
             field = at + 1;
             at = nullptr;
         }
-        if (at != nullptr) {
-            break;
-        }
-        if (r.fields.size() >= mostFields) {
-            return false;
-        }
     }
-    const bool crlf = *at == '\r' && at + 1 < end && at[1] == '\n';
-    if (*at != '\n' && !crlf) {
+    const bool crlf = at != nullptr && *at == '\r' && at + 1 < end && at[1] == '\n';
+    if (at == nullptr || (*at != '\n' && !crlf)) {
         return false;
     }
     r.fields.emplace_back(field, static_cast<std::size_t>(at - field));
-    r.line = line;
-    pos = static_cast<std::size_t>(at + (crlf ? 2 : 1) - text.data());
-    ++line;
+    r.line = w.line;
+    w.p = static_cast<std::size_t>(at + (crlf ? 2 : 1) - w.text.data());
+    ++w.line;
     return true;
 }
 
 Splitter::Result Splitter::Split(std::string_view text, std::size_t& pos, bool final, std::size_t& line, Record& r,
                                  std::string& why)
 {
-    if (delimiter != 0 && delimiter != ' ' && Plain(text, pos, line, r)) {
+    Walk w{text, pos, line, final};
+    if (delimiter != 0 && delimiter != ' ' && Plain(w, r)) {
+        pos = w.p;
+        line = w.line;
         return Result::record;
     }
-    Walk w{text, pos, line, final};
     r.fields.clear();
     copies.clear();
     scratch.clear();
@@ -372,7 +365,11 @@ bool Records::More(std::string& why)
         return false;
     }
     final = got == 0;
-    return decoder.Decode(std::string_view(piece.data(), got), final, text, why);
+    if (!decoder.Decode(std::string_view(piece.data(), got), final, text)) {
+        why = decoder.Fault();
+        return false;
+    }
+    return true;
 }
 
 bool Records::Fill(std::size_t size, std::string& why)

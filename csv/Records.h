@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,8 +72,9 @@ private:
     Result AfterQuote(Walk& w, Piece& piece, std::string& why);
     Result Unquoted(Walk& w, Piece& piece, std::string& why);
     Result AfterField(Walk& w);
-    Result LineEnd(Walk& w);
-    bool Plain(std::string_view text, std::size_t& pos, std::size_t& line, Record& r) const;
+    static Result LineEnd(Walk& w);
+    bool Plain(Walk& w, Record& r) const;
+    [[nodiscard]] std::uint64_t Stops8(const char* s, const char* end) const;
     [[nodiscard]] bool IsBlank(char c) const { return c == ' ' || (delimiter == ' ' && c == '\t'); }
     [[nodiscard]] bool Stops(char c) const { return stops[static_cast<unsigned char>(c)]; }
 

@@ -20,8 +20,11 @@ bool Store::Add(std::string_view value)
             return false;
         }
         Block b;
-        b.bytes.reset(new (std::nothrow) char[size]);
-        if (b.bytes == nullptr) {
+        // Memory that cannot be had is said as the run reaches it, not an
+        // abort; the values are most of what a run takes.
+        try {
+            b.bytes = std::make_unique_for_overwrite<char[]>(size);
+        } catch (const std::bad_alloc&) {
             return false;
         }
         b.size = size;

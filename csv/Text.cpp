@@ -259,7 +259,7 @@ bool IsUtf8(std::string_view bytes)
     return true;
 }
 
-bool Decoder::Decode(std::string_view bytes, bool last, std::string& out, std::string& why)
+bool Decoder::Decode(std::string_view bytes, bool last, std::string& out)
 {
     std::string joined;
     if (!held.empty()) {
@@ -275,7 +275,7 @@ bool Decoder::Decode(std::string_view bytes, bool last, std::string& out, std::s
     switch (encoding) {
     case Encoding::automatic:
     case Encoding::utf8:
-        ok = Utf8(bytes, out, why);
+        ok = Utf8(bytes, out);
         break;
     case Encoding::utf16:
     case Encoding::utf16le:
@@ -289,12 +289,12 @@ bool Decoder::Decode(std::string_view bytes, bool last, std::string& out, std::s
     if (ok && last && !held.empty()) {
         // A character cut off by the end of the file.
         if (encoding == Encoding::utf16le || encoding == Encoding::utf16be) {
-            why = "the file is UTF-16 but ends in half a character";
+            fault = "the file is UTF-16 but ends in half a character";
             return false;
         }
         const std::string rest = held;
         held.clear();
-        return Utf8Tail(rest, out, why);
+        return Utf8Tail(rest, out);
     }
     return ok;
 }
@@ -349,7 +349,7 @@ bool Decoder::Detect(std::string_view& bytes, bool last)
     return true;
 }
 
-bool Decoder::Utf8(std::string_view bytes, std::string& out, std::string& why)
+bool Decoder::Utf8(std::string_view bytes, std::string& out)
 {
     std::size_t i = 0;
     const std::size_t n = bytes.size();
@@ -379,7 +379,7 @@ bool Decoder::Utf8(std::string_view bytes, std::string& out, std::string& why)
             i += length;
             continue;
         }
-        if (!NotUtf8(bytes, i, why)) {
+        if (!NotUtf8(bytes, i)) {
             return false;
         }
         if (encoding != Encoding::automatic && encoding != Encoding::utf8) {
@@ -395,9 +395,9 @@ bool Decoder::Utf8(std::string_view bytes, std::string& out, std::string& why)
 }
 
 // Bytes at the end of the file that began a character and never finished it.
-bool Decoder::Utf8Tail(std::string_view rest, std::string& out, std::string& why)
+bool Decoder::Utf8Tail(std::string_view rest, std::string& out)
 {
-    if (!NotUtf8(rest, 0, why)) {
+    if (!NotUtf8(rest, 0)) {
         return false;
     }
     if (encoding != Encoding::automatic && encoding != Encoding::utf8) {
@@ -411,16 +411,16 @@ bool Decoder::Utf8Tail(std::string_view rest, std::string& out, std::string& why
 // A byte at i that is not UTF-8: an error where UTF-8 was named, or after
 // UTF-8 past ASCII where a fallback would read it; else the fallback from
 // here on, or, for the caller to keep, the byte as it is.
-bool Decoder::NotUtf8(std::string_view bytes, std::size_t i, std::string& why)
+bool Decoder::NotUtf8(std::string_view bytes, std::size_t i)
 {
     const std::string where = "byte " + std::to_string(offset + i + 1) + ", " + Hex(Byte(bytes, i));
     if (encoding == Encoding::utf8) {
-        why = where + ", is not UTF-8, which the file is said or marked to be: name its encoding with --encoding";
+        fault = where + ", is not UTF-8, which the file is said or marked to be: name its encoding with --encoding";
         return false;
     }
     if (fallback != Encoding::automatic) {
         if (multibyte) {
-            why = where + ", is not UTF-8, though the file is UTF-8 before it: name its encoding with --encoding";
+            fault = where + ", is not UTF-8, though the file is UTF-8 before it: name its encoding with --encoding";
             return false;
         }
         encoding = fallback;

@@ -51,8 +51,9 @@ public:
     Decoder(Encoding given, Encoding fallback) : encoding(given), fallback(fallback) {}
 
     // Appends the text of the next bytes to out; last says none follow.
-    // False, with why, where they cannot be text in the encoding.
-    bool Decode(std::string_view bytes, bool last, std::string& out, std::string& why);
+    // False where they cannot be text in the encoding, Fault saying why.
+    bool Decode(std::string_view bytes, bool last, std::string& out);
+    [[nodiscard]] const std::string& Fault() const { return fault; }
     // The encoding found: automatic while the bytes are ASCII.
     [[nodiscard]] Encoding Reading() const { return encoding; }
     // Whether bytes passed through that are not UTF-8.
@@ -60,9 +61,9 @@ public:
 
 private:
     bool Detect(std::string_view& bytes, bool last);
-    bool Utf8(std::string_view bytes, std::string& out, std::string& why);
-    bool Utf8Tail(std::string_view rest, std::string& out, std::string& why);
-    bool NotUtf8(std::string_view bytes, std::size_t i, std::string& why);
+    bool Utf8(std::string_view bytes, std::string& out);
+    bool Utf8Tail(std::string_view rest, std::string& out);
+    bool NotUtf8(std::string_view bytes, std::size_t i);
     bool Utf16(std::string_view bytes, bool last, std::string& out);
     void Table(std::string_view bytes, std::string& out) const;
 
@@ -74,6 +75,7 @@ private:
     std::string held;        // bytes of a character a piece ended inside
     char16_t high = 0;       // a UTF-16 high surrogate awaiting its pair
     std::uint64_t offset = 0;  // bytes taken so far, for messages
+    std::string fault;         // why the bytes cannot be text
 };
 
 // UTF-16 from UTF-8, a byte that is not UTF-8 as U+FFFD; and back, a lone

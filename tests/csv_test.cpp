@@ -35,7 +35,8 @@ std::string Decoded(const std::string& bytes, Encoding given, Encoding fallback,
     std::string out;
     for (std::size_t at = 0;; at += piece) {
         const bool last = at + piece >= bytes.size();
-        if (!d.Decode(std::string_view(bytes).substr(std::min(at, bytes.size()), piece), last, out, why)) {
+        if (!d.Decode(std::string_view(bytes).substr(std::min(at, bytes.size()), piece), last, out)) {
+            why = d.Fault();
             return out;
         }
         if (last) {
