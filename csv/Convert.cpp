@@ -34,7 +34,17 @@ public:
     {
     }
 
-    bool Run() { return Begin() && Rows() && Finish(); }
+    bool Run()
+    {
+        if (Begin() && Rows() && Finish()) {
+            return true;
+        }
+        // Whatever stopped the run, bytes that are not UTF-8 may be its cause.
+        if (decoder.Raw() && failure.what.find("--encoding") == std::string::npos) {
+            failure.what += "; the file is not UTF-8: " + EncodingAdvice();
+        }
+        return false;
+    }
 
 private:
     bool Fail(std::size_t line, std::string what)
@@ -119,8 +129,6 @@ bool Conversion::Begin()
             failure = guess;
             if (outcome.shape.widerLine != 0) {
                 failure = {outcome.shape.widerLine, WiderRow(outcome.shape.widerWidth)};
-            } else if (decoder.Raw() && failure.what.find("--encoding") == std::string::npos) {
-                failure.what += "; the file is not UTF-8: " + EncodingAdvice();
             }
         }
         return false;

@@ -347,10 +347,12 @@ void Named(const Tokens4& t, std::string_view after, std::int64_t seconds, Date&
     } else {
         return;
     }
+    // A word where a month's name stands, and numbers that could be a day
+    // and a year: laid out as a date, in a language or bytes not read.
+    date.shaped = day.day >= 1 && day.day <= 31 && day.year >= 0;
     if (day.month == 0) {
         return;
     }
-    date.shaped = true;
     for (const DayOrder o : dayOrders) {
         Add(date, o, day, seconds);
     }

@@ -79,12 +79,16 @@ Cell TypeOf(std::string_view cell)
     return n.point || n.comma ? Cell::value : Cell::text;
 }
 
+// Whether every row has as many fields as the first, those left empty
+// at their ends among them.
 bool Consistent(const Rows& r)
 {
     return std::all_of(r.rows.begin(), r.rows.end(),
-                       [&](const Record& row) { return Width(row) == Width(r.rows.front()); });
+                       [&](const Record& row) { return row.fields.size() == r.rows.front().fields.size(); });
 }
 
+// The data consistency measure: the pattern score of the rows' numbers of
+// fields times the share of typed cells.
 double Score(const Rows& r)
 {
     // One field a row scores next to nothing, as the measure has it, so
@@ -94,7 +98,7 @@ double Score(const Rows& r)
     std::size_t cells = 0;
     std::size_t typed = 0;
     for (const Record& row : r.rows) {
-        const std::size_t w = std::max<std::size_t>(Width(row), 1);
+        const std::size_t w = std::max<std::size_t>(row.fields.size(), 1);
         ++widths[w];
         for (std::size_t i = 0; i < w; ++i) {
             ++cells;
@@ -144,10 +148,17 @@ constexpr std::array<Delimiter, 6> candidates{'\t', ';', ',', '|', ' ', 0};
 bool ChooseDelimiter(std::string_view sample, bool final, std::size_t firstLine, const Settings& settings,
                      Delimiter& chosen, Failure& failure)
 {
-    // One candidate's split at a time: a wide file's are large.
+    // One candidate's split at a time: a wide file's are large. Blanks
+    // part fields only where no other delimiter does: dates and numbers
+    // hold blanks of their own.
     std::array<double, candidates.size()> scores{};
     std::size_t best = candidates.size() - 1;
+    bool parted = false;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (candidates.at(i) == ' ' && parted) {
+            scores.at(i) = -1;
+            continue;
+        }
         Rows split;
         Split(sample, final, candidates.at(i), firstLine, split);
         if (!split.failure.what.empty()) {
@@ -155,8 +166,9 @@ bool ChooseDelimiter(std::string_view sample, bool final, std::size_t firstLine,
             return false;
         }
         const bool splits =
-            std::any_of(split.rows.begin(), split.rows.end(), [](const Record& row) { return Width(row) > 1; });
+            std::any_of(split.rows.begin(), split.rows.end(), [](const Record& row) { return row.fields.size() > 1; });
         scores.at(i) = candidates.at(i) == 0 || splits ? Score(split) : -1;
+        parted = parted || (splits && candidates.at(i) != 0);
         if (scores.at(i) > scores.at(best)) {
             best = i;
         }
