@@ -358,12 +358,30 @@ void Named(const Tokens4& t, std::string_view after, std::int64_t seconds, Date&
     }
 }
 
-// ISO's 2024-01-08, which most files write: read without tokens.
+// ISO's 2024-01-08, which most files write, and with a time of a row an
+// hour or a minute, 2024-01-08 09:30 or 2024-01-08T09:30:00: read without
+// tokens.
 bool Iso(std::string_view s, Date& date)
 {
     constexpr std::size_t length = 10;
-    if (s.size() != length || s[4] != '-' || s[7] != '-') {
+    if (s.size() < length || s[4] != '-' || s[7] != '-') {
         return false;
+    }
+    std::int64_t seconds = 0;
+    if (s.size() > length) {
+        const std::string_view t = s.substr(length + 1);
+        const auto two = [&](std::size_t i) {
+            const unsigned tens = static_cast<unsigned>(static_cast<unsigned char>(t[i])) - '0';
+            const unsigned ones = static_cast<unsigned>(static_cast<unsigned char>(t[i + 1])) - '0';
+            return tens > 9 || ones > 9 ? 100U : tens * 10 + ones;
+        };
+        const bool minutes = t.size() == 5 && t[2] == ':';
+        const bool full = t.size() == 8 && t[2] == ':' && t[5] == ':';
+        if ((s[length] != ' ' && s[length] != 'T') || !(minutes || full) || two(0) > 23 || two(3) > 59 ||
+            (full && two(6) > 60)) {
+            return false;
+        }
+        seconds = (static_cast<std::int64_t>(two(0)) * 60 + two(3)) * 60 + (full ? two(6) : 0);
     }
     std::array<unsigned, length> digit{};
     for (std::size_t i = 0; i < length; ++i) {
@@ -378,7 +396,7 @@ bool Iso(std::string_view s, Date& date)
     date.shaped = true;
     if (Valid(day)) {
         date.orders = Bit(DayOrder::yearFirst);
-        date.moments[0] = Days(day.year, day.month, day.day) * 86400;
+        date.moments[0] = Days(day.year, day.month, day.day) * 86400 + seconds;
     }
     return true;
 }
