@@ -63,6 +63,7 @@ private:
     bool Finish();
     bool FindMark();
     [[nodiscard]] std::string WiderRow(std::size_t width) const;
+    bool NotText(std::string_view held);
 
     const Settings& settings;
     Outcome& outcome;
@@ -110,6 +111,9 @@ bool Conversion::Begin()
         }
         size *= 2;
     }
+    if (decoder.Raw()) {
+        return NotText(records.Held());
+    }
     if (!FindShape(records.Held(), records.Final(), records.Line(), settings, outcome.shape, failure)) {
         return false;
     }
@@ -139,6 +143,17 @@ bool Conversion::Begin()
         canComma = *settings.decimal == Mark::comma;
     }
     return true;
+}
+
+// Bytes that are not UTF-8 in the first lines, with no encoding named: the
+// file's shape cannot be read from them, nor its names and values shown.
+bool Conversion::NotText(std::string_view held)
+{
+    const std::size_t first = std::min(FirstNotUtf8(held), held.size() - 1);
+    const std::string_view before = held.substr(0, first);
+    const auto lines = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    return Fail(records.Line() + lines, std::string("this line holds bytes that are not UTF-8 (") +
+                                            "0x" + Printable(held.substr(first, 1)).substr(2) + "): " + EncodingAdvice());
 }
 
 std::string Conversion::WiderRow(std::size_t width) const

@@ -143,6 +143,25 @@ bool InsideValues(const Rows& r, char c, std::size_t& line, std::string& cell)
     return any;
 }
 
+// Whether a column of the rows holds dates in most of its cells.
+bool HasDates(const Rows& r)
+{
+    std::size_t width = 0;
+    for (const Record& row : r.rows) {
+        width = std::max(width, row.fields.size());
+    }
+    for (std::size_t c = 0; c < width; ++c) {
+        std::size_t dates = 0;
+        for (const Record& row : r.rows) {
+            dates += static_cast<std::size_t>(ReadDate(Field(row, c)).orders != 0);
+        }
+        if (dates * 2 > r.rows.size()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 constexpr std::array<Delimiter, 6> candidates{'\t', ';', ',', '|', ' ', 0};
 
 bool ChooseDelimiter(std::string_view sample, bool final, std::size_t firstLine, const Settings& settings,
@@ -194,7 +213,15 @@ bool ChooseDelimiter(std::string_view sample, bool final, std::size_t firstLine,
     const bool otherWhole = Consistent(split);
     split = Rows{};
     Split(sample, final, chosen, firstLine, split);
-    if (settings.decimal || (!Consistent(split) && otherWhole)) {
+    // Where it parts dates from values, it is the delimiter: a date with a
+    // value glued to it is no number anyone writes.
+    if (HasDates(split)) {
+        return true;
+    }
+    // Another delimiter that parts every row alike, with c only inside its
+    // values, is the delimiter; so is nothing where c is the mark given, or
+    // where c parts the rows unevenly and nothing does not.
+    if ((other != 0 && otherWhole) || settings.decimal || (!Consistent(split) && otherWhole)) {
         chosen = other;
         return true;
     }

@@ -249,14 +249,20 @@ void AppendUtf8(std::string& out, char32_t c)
     }
 }
 
-bool IsUtf8(std::string_view bytes)
+std::size_t FirstNotUtf8(std::string_view bytes)
 {
     for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t at = i;
         if (NextCharacter(bytes, i) == invalid) {
-            return false;
+            return at;
         }
     }
-    return true;
+    return std::string_view::npos;
+}
+
+bool IsUtf8(std::string_view bytes)
+{
+    return FirstNotUtf8(bytes) == std::string_view::npos;
 }
 
 bool Decoder::Decode(std::string_view bytes, bool last, std::string& out)

@@ -38,6 +38,8 @@ Encoding OfCodePage(unsigned number);
 
 void AppendUtf8(std::string& out, char32_t c);
 bool IsUtf8(std::string_view bytes);
+// Where the first byte that is not UTF-8 stands; npos for none.
+std::size_t FirstNotUtf8(std::string_view bytes);
 
 // A file's bytes to UTF-8, a piece at a time. Without an encoding named,
 // a UTF-8 or UTF-16 mark says which; UTF-16 without one is known by its

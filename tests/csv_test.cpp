@@ -551,8 +551,8 @@ INSTANTIATE_TEST_SUITE_P(Files, Refuses, testing::Values(
                 "looks like dates, but \"Q1 2024\" is none this program reads"},
     RefusalCase{"a name in another code page", "D\xE1tum;Z\xE1r\xF3\n2024.01.02.;401,25\n", {"--column=Z\xC3\xA1r\xC3\xB3"},
                 1, "--encoding=windows-1250"},
-    RefusalCase{"a thousands separator in another code page", "Date;Close\n2024.01.02.;1\xA0" "958,50\n", {}, 0,
-                "--encoding=windows-1250"},
+    RefusalCase{"a thousands separator in another code page", "Date;Close\n2024.01.02.;1\xA0" "958,50\n", {}, 2,
+                "this line holds bytes that are not UTF-8 (0xA0): give the file's encoding, as --encoding=windows-1250"},
     RefusalCase{"the header alone", "Date,Close\n", {}, 1, "the file holds its header line alone"}));
 
 TEST(ConvertLeavesOut, MissingDaysAndBadRowsOnlyWhenAskedAndCountsThem)
