@@ -118,8 +118,9 @@ bool FindColumns(const Shape& shape, const Settings& settings, Columns& columns,
             columns.setAside = c;
             return true;
         }
-        failure = {column.otherLine,
-                   ColumnName(shape, c) + " looks like dates, but " + Quoted(column.other) +
+        const bool shaped = column.undatedLine != 0;
+        failure = {shaped ? column.undatedLine : column.otherLine,
+                   ColumnName(shape, c) + " looks like dates, but " + Quoted(shaped ? column.undated : column.other) +
                        " is none this program reads: give --oldest-first or --newest-first to take the rows in the "
                        "order you name"};
         return false;

@@ -338,18 +338,29 @@ void Named(const Tokens4& t, std::string_view after, std::int64_t seconds, Date&
         return;
     }
     Day day{};
+    std::string_view word;
+    std::string_view year;
     if (!t[0].number && t[1].number && t[2].number) {
-        day = {Year(t[2].text), Month(t[0].text), t[1].text.size() <= 2 ? Integer(t[1].text) : 0};
+        word = t[0].text;
+        year = t[2].text;
+        day = {Year(year), Month(word), t[1].text.size() <= 2 ? Integer(t[1].text) : 0};
     } else if (t[0].number && !t[1].number && t[2].number && t[0].text.size() == 4) {
-        day = {Year(t[0].text), Month(t[1].text), t[2].text.size() <= 2 ? Integer(t[2].text) : 0};
+        word = t[1].text;
+        year = t[0].text;
+        day = {Year(year), Month(word), t[2].text.size() <= 2 ? Integer(t[2].text) : 0};
     } else if (t[0].number && !t[1].number && t[2].number && t[0].text.size() <= 2) {
-        day = {Year(t[2].text), Month(t[1].text), Integer(t[0].text)};
+        word = t[1].text;
+        year = t[2].text;
+        day = {Year(year), Month(word), Integer(t[0].text)};
     } else {
         return;
     }
-    // A word where a month's name stands, and numbers that could be a day
-    // and a year: laid out as a date, in a language or bytes not read.
-    date.shaped = day.day >= 1 && day.day <= 31 && day.year >= 0;
+    // A word of letters where a month's name stands, a day and a year of
+    // four digits: laid out as a date, in a language or bytes not read.
+    const bool letters = word.size() >= 3 && std::any_of(word.begin(), word.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
+    date.shaped = day.month != 0 || (letters && year.size() == 4 && day.day >= 1 && day.day <= 31);
     if (day.month == 0) {
         return;
     }

@@ -214,8 +214,10 @@ bool ChooseDelimiter(std::string_view sample, bool final, std::size_t firstLine,
     split = Rows{};
     Split(sample, final, chosen, firstLine, split);
     // Where it parts dates from values, it is the delimiter: a date with a
-    // value glued to it is no number anyone writes.
-    if (HasDates(split)) {
+    // value glued to it is no number anyone writes. So it is where the
+    // column asked for is past the first.
+    const auto asked = ReadCount(settings.column);
+    if (HasDates(split) || (other == 0 && asked && *asked > 1)) {
         return true;
     }
     // Another delimiter that parts every row alike, with c only inside its
@@ -259,6 +261,10 @@ void Kinds(const Rows& r, std::size_t first, Shape& shape)
             if (d.orders == 0 && !(n.point || n.comma) && column.otherLine == 0) {
                 column.otherLine = r.rows[i].line;
                 column.other = cell;
+            }
+            if (d.shaped && d.orders == 0 && column.undatedLine == 0) {
+                column.undatedLine = r.rows[i].line;
+                column.undated = cell;
             }
         }
         const std::size_t present = r.rows.size() - first - t.missing;

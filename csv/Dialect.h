@@ -26,6 +26,8 @@ struct Column {
     bool looksDated = false;  // laid out as dates, or named for them
     std::size_t otherLine = 0;  // the first cell not of its kind, for messages
     std::string other;
+    std::size_t undatedLine = 0;  // the first laid out as a date but none
+    std::string undated;
 };
 
 struct Shape {

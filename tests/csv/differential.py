@@ -266,7 +266,7 @@ def make(rng, path):
     if nul:
         at = rng.randint(0, len(data))
         data = data[:at] + b"\0" + data[at:]
-        f.may_ask += ["NUL", "half a character"]
+        f.may_ask += ["NUL", "half a character", "not UTF-8"]
     with open(path, "wb") as out:
         out.write(data)
     f.kept = kept
@@ -280,7 +280,7 @@ def make(rng, path):
 def reason(said):
     """What a refusal was for, in a few words, for the summary."""
     for option in ["--skip-missing", "--skip-bad-rows", "--decimal", "--oldest-first", "--delimiter=none",
-                   "--encoding", "NUL", "half a character"]:
+                   "--encoding", "NUL", "half a character", "not UTF-8"]:
         if option in said:
             return option
     return said.split(": ", 2)[-1][:60]
