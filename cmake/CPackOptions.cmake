@@ -46,8 +46,25 @@ if(NOT DEFINED ENV{EROSODES_PACKING_IN})
   endif()
 endif()
 set(packing_in $ENV{EROSODES_PACKING_IN})
-if(CPACK_GENERATOR STREQUAL "DEB" AND NOT utf8 AND packing_in MATCHES "[^\t -~]")
-  message(FATAL_ERROR "cpack makes the Debian package in ${packing_in}, a path past ASCII, "
+# The first reading of this file, once per cpack run: the packages an
+# earlier run left here go, so that a run that stops leaves none that could
+# be taken for its own; and where there is no .deb, why.
+if(NOT DEFINED ENV{EROSODES_CLEARED})
+  set(ENV{EROSODES_CLEARED} 1)
+  string(REGEX REPLACE "([][*?])" "[\\1]" pattern "${packing_in}")
+  file(GLOB earlier "${pattern}/${CPACK_PACKAGE_FILE_NAME}.tar.gz" "${pattern}/${CPACK_PACKAGE_FILE_NAME}.zip"
+    "${pattern}/${CPACK_PACKAGE_NAME}_${CPACK_PACKAGE_VERSION}_*.deb")
+  if(earlier)
+    file(REMOVE ${earlier})
+  endif()
+  if(CPACK_EROSODES_NO_DEB)
+    message(STATUS "No Debian package is made: ${CPACK_EROSODES_NO_DEB}")
+  endif()
+endif()
+# In a locale that cannot read names past ASCII, a path past ASCII is
+# packed short (an archive that is not whole) or not at all.
+if(NOT utf8 AND packing_in MATCHES "[^\t -~]")
+  message(FATAL_ERROR "cpack packs in ${packing_in}, a path past ASCII, "
     "which it cannot read in this locale: run it under a UTF-8 locale that is installed, as with LC_ALL=C.UTF-8, "
     "or build in another folder")
 endif()

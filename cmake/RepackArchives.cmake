@@ -4,19 +4,55 @@
 # staged (StagePackage.cmake set their modes and times), which also gives it
 # an entry for its one folder, as tools that unpack archives expect: entries
 # in name order, owned by root; a ZIP's times, which are local, in UTC;
-# gzip's header without a name or a time. GNU tar and zip do this; where
-# they are missing (as on Windows), cmake's own tar packs, in the file
-# system's order. The new archive replaces cpack's only once it is whole.
-# The .deb needs only its members' modes (below).
-find_program(GNU_TAR NAMES gtar tar)
-find_program(ZIP zip)
-if(GNU_TAR)
-  execute_process(COMMAND ${GNU_TAR} --version OUTPUT_VARIABLE tar_version ERROR_QUIET)
-  if(NOT tar_version MATCHES "GNU tar")
-    set(GNU_TAR "")
+# gzip's header without a name or a time. GNU tar, gzip and zip do this;
+# on Windows, where they are missing, cmake's own tar packs, in the file
+# system's order. Elsewhere a package without them would come out with
+# other bytes and the builder's name in it, so cpack stops, naming what is
+# missing. The new archive replaces cpack's only once it is whole. The .deb
+# needs only its members' modes (below).
+#
+# GNU tar is gtar or tar on PATH, or the system's /bin/tar: another tar
+# first on PATH, as bsdtar, is passed over.
+set(GNU_TAR "")
+set(other_tars "")
+foreach(candidate gtar tar /usr/bin/tar /bin/tar)
+  unset(found)
+  find_program(found ${candidate} NO_CACHE)
+  if(found AND GNU_TAR STREQUAL "")
+    execute_process(COMMAND ${found} --version OUTPUT_VARIABLE tar_version ERROR_QUIET)
+    if(tar_version MATCHES "GNU tar")
+      set(GNU_TAR ${found})
+    else()
+      list(APPEND other_tars ${found})
+    endif()
+  endif()
+endforeach()
+find_program(GZIP gzip NO_CACHE)
+find_program(ZIP zip NO_CACHE)
+if(NOT CMAKE_HOST_WIN32)
+  set(needed "")
+  list(REMOVE_DUPLICATES other_tars)
+  string(REPLACE ";" ", " other_tars "${other_tars}")
+  foreach(archive IN LISTS CPACK_PACKAGE_FILES)
+    if(archive MATCHES "\\.tar\\.gz$" AND NOT GNU_TAR)
+      string(APPEND needed " GNU tar (Debian: tar)")
+      if(other_tars)
+        string(APPEND needed ", not ${other_tars}")
+      endif()
+    endif()
+    if(archive MATCHES "\\.tar\\.gz$" AND NOT GZIP)
+      string(APPEND needed " gzip")
+    endif()
+    if(archive MATCHES "\\.zip$" AND NOT ZIP)
+      string(APPEND needed " zip (Debian: zip)")
+    endif()
+  endforeach()
+  if(NOT needed STREQUAL "")
+    file(REMOVE ${CPACK_PACKAGE_FILES})
+    message(FATAL_ERROR "cpack packs the archives with GNU tar, gzip and zip, so that their bytes are the same for "
+      "every builder, owned by root; missing:${needed}")
   endif()
 endif()
-find_program(GZIP gzip)
 if(NOT GZIP)
   set(GNU_TAR "")
 endif()

@@ -9,6 +9,7 @@
 # when the package passes; on a failure, says what failed and shows the
 # package's control information.
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/private_tmp.sh"
 deb=$(realpath "$1")
 version=$2
 case_dir=$(realpath "$3")
@@ -38,7 +39,7 @@ expect Maintainer "$(cmake -DCHANGELOG="$source_dir/doc/changelog" -P "$source_d
 grep -q 'libc6' <<<"$(field Depends)" || { echo "Depends names no libc6: $(field Depends)"; failed=1; }
 
 work=$(mktemp -d) || exit 2
-trap 'rm -rf "$work"' EXIT
+on_exit 'rm -rf "$work"'
 dpkg-deb -x "$deb" "$work/root"
 for f in usr/bin/erosodes usr/bin/erosodes-csv usr/share/man/man1/erosodes.1.gz usr/share/man/man1/erosodes-csv.1.gz \
     usr/share/doc/erosodes/README.md.gz \

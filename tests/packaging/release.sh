@@ -9,6 +9,7 @@
 #
 #   release.sh SOURCE_DIR WORK_DIR
 set -eu
+. "$(dirname "${BASH_SOURCE[0]}")/private_tmp.sh"
 [ $# = 2 ] || { echo "usage: release.sh SOURCE_DIR WORK_DIR" >&2; exit 2; }
 source=$(cd "$1" && pwd)
 work=$(realpath -m "$2")

@@ -17,6 +17,7 @@
 #
 #   reproducible.sh WORK_DIR
 set -eu
+. "$(dirname "${BASH_SOURCE[0]}")/private_tmp.sh"
 [ $# = 1 ] || { echo "usage: reproducible.sh WORK_DIR" >&2; exit 2; }
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source=$(cd "$here/../.." && pwd)

@@ -16,6 +16,7 @@
 #
 #   source_package.sh SOURCE_DIR WORK_DIR VERSION
 set -eu
+. "$(dirname "${BASH_SOURCE[0]}")/private_tmp.sh"
 [ $# = 3 ] || { echo "usage: source_package.sh SOURCE_DIR WORK_DIR VERSION" >&2; exit 2; }
 source=$1
 work=$(realpath -m "$2")
@@ -81,15 +82,17 @@ if [ $utf8 = no ]; then
     commit -m "no name past ASCII"
 fi
 package_or_fail "$checkout"
-made=$checkout/build/default/$top.tar.gz
+# Kept aside: a later cpack there that stops leaves no package of this one.
+cp "$checkout/build/default/$top.tar.gz" "$work/$top.tar.gz"
+made=$work/$top.tar.gz
 expect_files "$made" "$(tracked "$checkout")"
 time=$(tar -xOzf "$made" "$top/SOURCE_DATE_EPOCH")
 [ "$time" = "$(git -C "$checkout" log -1 --format=%ct)" ] || { echo "the package's SOURCE_DATE_EPOCH is $time, not the commit's"; exit 1; }
 echo "the source package holds the $(tracked "$checkout" | wc -l) tracked files, names with [ ; \" a tab, a leading - and (under UTF-8) past ASCII among them, and the time $time"
 
 # A tracked file gone from the work tree, and one whose name has a
-# backslash, which cpack would take for a folder's end: no package, and
-# both names said.
+# backslash, which cpack would take for a folder's end: no package, the
+# earlier one gone too, and both names said.
 mv "$checkout/doc/semi;colon.txt" "$work/moved"
 echo "a tracked name" >"$checkout/doc/back\\slash.txt"
 git -C "$checkout" add -A "$checkout/doc/back\\slash.txt"
@@ -97,6 +100,7 @@ if package "$checkout"; then
     echo "a package was made without doc/semi;colon.txt and doc/back\\slash.txt"
     exit 1
 fi
+[ ! -e "$checkout/build/default/$top.tar.gz" ] || { echo "the earlier package was left beside the failure"; exit 1; }
 for name in 'doc/semi;colon.txt' 'doc/back\slash.txt (cpack takes a backslash'; do
     said "$checkout.log" "$name" || { echo "the failure does not name $name:"; cat "$checkout.log"; exit 1; }
 done
@@ -113,8 +117,11 @@ if [ "$(id -u)" = 0 ] && id nobody >/dev/null 2>&1; then
         echo "a package was made from a checkout git refuses"
         exit 1
     fi
+    # git's reason in the locale's language, as git gives it here: its
+    # first line, which the log holds with its blanks made one.
+    reason=$(cd "$checkout" && git log -1 --format=%ct 2>&1 >/dev/null | sed -n 1p | tr -s ' ')
     chown -R 0 "$checkout"
-    { said "$checkout.log" "which git cannot tell for" && said "$checkout.log" "dubious ownership" &&
+    { said "$checkout.log" "which git cannot tell for" && said "$checkout.log" "$reason" &&
         said "$checkout.log" "as SOURCE_DATE_EPOCH"; } ||
         { echo "the failure does not give git's reason:"; cat "$checkout.log"; exit 1; }
     echo "from a checkout git refuses there is no package, and the build gives git's reason and how to give the time"

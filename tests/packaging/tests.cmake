@@ -16,6 +16,10 @@ add_test(NAME packaging.install_holds_the_program_its_documents_and_the_sample
 add_test(NAME packaging.a_package_is_whole_or_not_made
   COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/whole.sh ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/whole_check)
 set_tests_properties(packaging.a_package_is_whole_or_not_made PROPERTIES TIMEOUT 300)
+# The same .tar.gz with a tar other than GNU's first on PATH.
+add_test(NAME packaging.another_tar_first_on_path_gives_the_same_archive
+  COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/any_tar.sh ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/any_tar)
+set_tests_properties(packaging.another_tar_first_on_path_gives_the_same_archive PROPERTIES TIMEOUT 300)
 # A release changes the version in CMakeLists.txt, and the documents with it.
 add_test(NAME doc.versions_agree_with_the_project
   COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/versions.sh ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR})

@@ -8,6 +8,7 @@
 #
 #   whole.sh BUILD_DIR WORK_DIR
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/private_tmp.sh"
 [ $# = 2 ] || { echo "usage: whole.sh BUILD_DIR WORK_DIR" >&2; exit 2; }
 build=$(realpath "$1")
 work=$(realpath -m "$2")

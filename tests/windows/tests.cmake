@@ -21,10 +21,15 @@ foreach(check held_open_is_named nul_is_written_into ctrl_c_removes_the_new_file
       ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:erosodes_csv>)
   set_tests_properties(csv.output_${check} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
   list(APPEND csv_tests csv.output_${check})
+  list(APPEND e2e_tests csv.output_${check})
 endforeach()
 
-# One wineserver, with its own prefix, for the whole run.
-set(wine_env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all)
+# One wineserver, with its own prefix, for the whole run. Wine makes menus
+# and file associations for what it installs in the user's folders unless
+# told not to, and its folders for them are kept in the build tree too.
+set(wine_home ${CMAKE_BINARY_DIR}/wine-home)
+set(wine_env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
+  XDG_CONFIG_HOME=${wine_home}/config XDG_DATA_HOME=${wine_home}/data XDG_CACHE_HOME=${wine_home}/cache)
 set(fixture ${CMAKE_CURRENT_LIST_DIR}/wine_fixture.sh)
 add_test(NAME wine.start COMMAND ${BASH} ${fixture} start)
 add_test(NAME wine.stop COMMAND ${BASH} ${fixture} stop)
