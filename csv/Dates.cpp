@@ -452,6 +452,7 @@ Date ReadDate(std::string_view cell)
         // Eight digits are a date only where they could be one of this era's.
         date.shaped = day.year >= 1800 && day.year < 2200 && day.month >= 1 && day.month <= 12 && day.day >= 1 &&
                       day.day <= 31;
+        date.compact = true;
         if (date.shaped) {
             Add(date, DayOrder::yearFirst, day, seconds);
         }

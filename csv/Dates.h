@@ -21,6 +21,8 @@ constexpr unsigned Bit(DayOrder o)
 struct Date {
     // Laid out as a date, whether or not it is one: 2024-02-30 is.
     bool shaped = false;
+    // Eight digits, which a value may be too: 20240108.
+    bool compact = false;
     // The orders it is a date in (Bit of each), and the moment it is in
     // each, in seconds, UTC where an offset is given, growing with time.
     unsigned orders = 0;

@@ -118,10 +118,11 @@ double Score(const Rows& r)
     return pattern * type;
 }
 
-// Whether every cell of r that holds c is a value or a date: c is then
-// part of them (a decimal comma, a blank between thousands, a date's).
+// Whether every cell of r that holds c is a value (in the convention given,
+// where one is) or a date: c is then part of them (a decimal comma, a
+// blank between thousands, a date's).
 // line and cell: the first such, for the question that asks.
-bool InsideValues(const Rows& r, char c, std::size_t& line, std::string& cell)
+bool InsideValues(const Rows& r, char c, const std::optional<Mark>& mark, std::size_t& line, std::string& cell)
 {
     bool any = false;
     for (const Record& row : r.rows) {
@@ -129,8 +130,10 @@ bool InsideValues(const Rows& r, char c, std::size_t& line, std::string& cell)
             if (Trim(f).find(c) == std::string_view::npos) {
                 continue;
             }
-            const Cell type = TypeOf(f);
-            if (type != Cell::value && type != Cell::date) {
+            // A value in the convention given, where one is.
+            const Number n = ReadNumber(f);
+            const bool value = mark ? (*mark == Mark::point ? n.point : n.comma) : n.point || n.comma;
+            if (!value && ReadDate(f).orders == 0) {
                 return false;
             }
             if (!any) {
@@ -207,7 +210,7 @@ bool ChooseDelimiter(std::string_view sample, bool final, std::size_t firstLine,
     const Delimiter other = candidates.at(alternative);
     Rows split;
     Split(sample, final, other, firstLine, split);
-    if (!InsideValues(split, chosen, line, cell)) {
+    if (!InsideValues(split, chosen, settings.decimal, line, cell)) {
         return true;
     }
     const bool otherWhole = Consistent(split);
@@ -237,6 +240,7 @@ struct Tally {
     std::size_t missing = 0;
     std::size_t values = 0;
     std::size_t dates = 0;
+    std::size_t compact = 0;  // dates of eight digits, which values may be too
     std::size_t shaped = 0;
 };
 
@@ -256,6 +260,7 @@ void Kinds(const Rows& r, std::size_t first, Shape& shape)
             const Date d = ReadDate(cell);
             const Number n = ReadNumber(cell);
             t.dates += static_cast<std::size_t>(d.orders != 0);
+            t.compact += static_cast<std::size_t>(d.orders != 0 && d.compact);
             t.shaped += static_cast<std::size_t>(d.shaped);
             t.values += static_cast<std::size_t>(n.point || n.comma);
             if (d.orders == 0 && !(n.point || n.comma) && column.otherLine == 0) {
@@ -268,9 +273,12 @@ void Kinds(const Rows& r, std::size_t first, Shape& shape)
             }
         }
         const std::size_t present = r.rows.size() - first - t.missing;
+        // Eight digits are dates in the first column, or one named for them.
+        const bool compactDates = c == 0 || (shape.header && NameSaysDates(column.name));
+        const std::size_t dates = compactDates ? t.dates : t.dates - t.compact;
         if (present == 0) {
             column.kind = Kind::empty;
-        } else if (t.dates * 2 >= present) {
+        } else if (dates * 2 >= present) {
             column.kind = Kind::dates;
         } else if (t.values * 2 >= present) {
             column.kind = Kind::values;
