@@ -83,6 +83,25 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/StagePackage.cmake)
 # Each package packed again, then checked whole.
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/RepackArchives.cmake ${PROJECT_SOURCE_DIR}/cmake/CheckPackages.cmake)
+# The toolchain that builds the packages, beside them, for a builder to
+# compare with (doc/PACKAGING.md): the same bytes need the same tools.
+set(toolchain "erosodes ${PROJECT_VERSION} built with:\n")
+string(APPEND toolchain "${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION}: ${CMAKE_CXX_COMPILER}\n")
+string(APPEND toolchain "CMake ${CMAKE_VERSION}\n")
+foreach(tool ${CMAKE_LINKER} tar gzip zip dpkg-deb)
+  unset(found)
+  find_program(found ${tool} NO_CACHE)
+  if(found)
+    execute_process(COMMAND ${found} --version OUTPUT_VARIABLE said ERROR_QUIET)
+    if(tool STREQUAL "zip")
+      execute_process(COMMAND ${found} -v OUTPUT_VARIABLE said ERROR_QUIET)
+      string(REGEX MATCH "Zip [0-9][^ ]*" said "${said}")
+    endif()
+    string(REGEX REPLACE "\n.*" "" said "${said}")
+    string(APPEND toolchain "${said}: ${found}\n")
+  endif()
+endforeach()
+file(WRITE ${PROJECT_BINARY_DIR}/erosodes-${PROJECT_VERSION}-toolchain.txt "${toolchain}")
 # The version, for the scripts that check the packages by name.
 file(WRITE ${PROJECT_BINARY_DIR}/erosodes-version "${PROJECT_VERSION}\n")
 # Where CPackOptions.cmake reads the packages' time and the source package's files.

@@ -74,6 +74,12 @@ else()
   add_test(NAME csv.counts_agree_with_an_independent_reckoning_in_every_convention
     COMMAND ${BASH} -c "echo 'skipped: python3 not found'; exit 77")
 endif()
+# The code pages, lower cases and compositions, against Python's own.
+if(Python3_Interpreter_FOUND AND NOT CMAKE_CROSSCOMPILING)
+  add_test(NAME csv.tables_match_python
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/tables.py --check ${PROJECT_SOURCE_DIR}/csv/Tables.cpp)
+  list(APPEND csv_tests csv.tables_match_python)
+endif()
 set_tests_properties(csv.counts_agree_with_an_independent_reckoning_in_every_convention
   PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 list(APPEND csv_tests csv.counts_agree_with_an_independent_reckoning_in_every_convention)

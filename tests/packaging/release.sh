@@ -2,7 +2,7 @@
 # A rehearsal of the release steps in the developers' guide, on a copy of
 # the tracked files: the version raised in CMakeLists.txt, a new changelog
 # entry on top, a day after the latest, the manual pages' title lines and the
-# package names in the README and the guide. The documents' check then
+# package names in the README and the documents in doc/. The documents' check then
 # passes, and the Debian package made of the copy is one lintian accepts,
 # pedantic tags and all, with the new version and the maintainer of the new
 # entry. Exits 77, counted as skipped, where lintian or git is missing.
@@ -39,7 +39,7 @@ sed -i "s/^project(erosodes VERSION $old/project(erosodes VERSION $new/" CMakeLi
 } >doc/changelog.new
 mv doc/changelog.new doc/changelog
 sed -i "1s/^\.TH \([^ ]*\) \([^ ]*\) [^ ]* \"erosodes $old\"/.TH \1 \2 $day \"erosodes $new\"/" doc/erosodes.1 doc/erosodes-csv.1
-sed -i "s/erosodes\([-_]\)$old/erosodes\1$new/g" README.md doc/DEVELOPING.md
+sed -i "s/erosodes\([-_]\)$old/erosodes\1$new/g" README.md doc/*.md
 
 bash tests/packaging/versions.sh "$new" "$tree" || { echo "the documents disagree after the release steps"; exit 1; }
 {

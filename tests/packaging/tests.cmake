@@ -7,7 +7,7 @@ add_test(NAME doc.manual_page_checks_clean
   COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/manual_page.sh ${PROJECT_SOURCE_DIR}/doc/erosodes.1)
 add_test(NAME doc.companion_manual_page_checks_clean
   COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/manual_page.sh ${PROJECT_SOURCE_DIR}/doc/erosodes-csv.1
-    NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" DIAGNOSTICS EXAMPLES "SEE ALSO")
+    NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES DIAGNOSTICS EXAMPLES "SEE ALSO")
 set_tests_properties(doc.manual_page_checks_clean doc.companion_manual_page_checks_clean PROPERTIES SKIP_RETURN_CODE 77)
 # What the README says an install puts in place.
 add_test(NAME packaging.install_holds_the_program_its_documents_and_the_sample

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The version in the documents is the project's (CMakeLists.txt): the
 # changelog's latest entry, the manual pages' title lines, and every package
-# name the README and the developers' guide give. The dates agree too: each
+# name the README and the documents in doc/ give. The dates agree too: each
 # changelog entry is no older than the one below it, with a higher version,
 # and the manual page's date is no older than the latest entry's.
 #
@@ -28,8 +28,12 @@ expect "doc/changelog's latest entry" "$(head -n 1 <<<"$entries" | cut -f 1)"
 for page in doc/erosodes.1 doc/erosodes-csv.1; do
     expect "$page's title line" "$(sed -n 's/^\.TH .* "erosodes \([^"]*\)".*/\1/p' "$source/$page")"
 done
-for doc in README.md doc/DEVELOPING.md; do
-    expect "$doc's package names" "$(grep -o 'erosodes[-_][0-9][0-9.]*[0-9]' "$source/$doc" | sed 's/^erosodes[-_]//')"
+# The README and the packaging document name the packages; the others may.
+for path in "$source"/README.md "$source"/doc/*.md; do
+    doc=${path#"$source"/}
+    names=$(grep -o 'erosodes[-_][0-9][0-9.]*[0-9]' "$path" | sed 's/^erosodes[-_]//')
+    case $doc in README.md | doc/PACKAGING.md) ;; *) [ -n "$names" ] || continue ;; esac
+    expect "$doc's package names" "$names"
 done
 
 newer_version='' newer_time='' newest_time=''
