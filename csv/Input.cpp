@@ -135,23 +135,4 @@ bool InputFile::Read(char* to, std::size_t size, std::size_t& got, std::string& 
     }
 }
 
-Identity IdentityOf(const std::string& name)
-{
-#ifdef _WIN32
-    const int fd = _wopen(WideName(name).c_str(), _O_RDONLY | _O_BINARY);  // NOLINT(cppcoreguidelines-pro-type-vararg): no mode, as nothing is made
-    if (fd < 0) {
-        return {};
-    }
-    const Identity id = IdentityOfDescriptor(fd);
-    _close(fd);
-    return id;
-#else
-    struct stat s {};
-    if (stat(name.c_str(), &s) != 0) {
-        return {};
-    }
-    return {static_cast<std::uint64_t>(s.st_dev), static_cast<std::uint64_t>(s.st_ino), true};
-#endif
-}
-
 }  // namespace csv

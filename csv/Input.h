@@ -48,8 +48,4 @@ private:
     Identity id;
 };
 
-// The identity of the file a name leads to, following links; not known
-// where there is none.
-Identity IdentityOf(const std::string& name);
-
 }  // namespace csv

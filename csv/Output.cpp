@@ -24,12 +24,6 @@ bool Output::Begin(std::string& why)
     return csv::Begin(*system, why);
 }
 
-bool Output::Write(std::string_view bytes, std::string& why)
-{
-    buffer.append(bytes);
-    return buffer.size() < blockSize || Flush(why);
-}
-
 bool Output::Written(std::string& why)
 {
     return buffer.size() < blockSize || Flush(why);

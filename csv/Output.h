@@ -35,7 +35,6 @@ public:
     bool Prepare(const std::string& name, const Identity& input, std::string& why);
     // Starts writing: the new file made, or the FIFO or device opened.
     bool Begin(std::string& why);
-    bool Write(std::string_view bytes, std::string& why);
     // What is to be written, for a caller to add to in place, then to hand
     // on with Written.
     std::string& Pending() { return buffer; }

@@ -49,7 +49,6 @@ public:
     // it and final says more text follows; failed: why says why, and line
     // is the one it concerns.
     Result Split(std::string_view text, std::size_t& pos, bool final, std::size_t& line, Record& r, std::string& why);
-    [[nodiscard]] Delimiter Parts() const { return delimiter; }
 
     // No record may have more fields: a table of values has tens.
     static constexpr std::size_t mostFields = 100000;

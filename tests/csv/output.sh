@@ -28,12 +28,16 @@ run() { "${command[@]}" "$@" >out 2>err; }
 same() { cmp -s "$1" "$2" || { fail "$1 differs from $2:"; od -c "$1" | head -5; }; }
 said() { grep -qF -- "$1" err || { fail "standard error does not say \"$1\":"; cat err; }; }
 no_parts() { [ -z "$(find . -name '*.part')" ] || fail "left behind: $(find . -name '*.part')"; }
-# Another user's run, for what root may do that users may not.
+# Another user's run, for what root may do that users may not: the program
+# copied into the working folder, which the user may not reach where it was
+# built (under umask 077, say), and the input made readable.
 as_user() {
     [ "$(id -u)" = 0 ] || return 77
     command -v setpriv >/dev/null || return 77
-    chmod 755 "$work" .
-    setpriv --reuid=65534 --regid=65534 --clear-groups "${command[@]}" "$@" >out 2>err
+    local user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    cp "${command[${#command[@]} - 1]}" ./program && chmod 755 "$work" . ./program && chmod 644 prices.csv
+    "${user[@]}" test -x ./program || { echo "skipped: another user cannot reach $PWD"; return 77; }
+    "${user[@]}" "${command[@]:0:${#command[@]}-1}" ./program "$@" >out 2>err
 }
 
 replaced_keeping_its_mode() {
