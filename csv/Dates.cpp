@@ -394,16 +394,16 @@ bool Iso(std::string_view s, Date& date)
         }
         seconds = (static_cast<std::int64_t>(two(0)) * 60 + two(3)) * 60 + (full ? two(6) : 0);
     }
-    std::array<unsigned, length> digit{};
-    for (std::size_t i = 0; i < length; ++i) {
-        // A byte below '0' wraps round past 9.
-        digit[i] = static_cast<unsigned>(static_cast<unsigned char>(s[i])) - '0';
-        if (digit[i] > 9 && i != 4 && i != 7) {
-            return false;
-        }
+    // Each digit; a byte below '0' wraps round past 9.
+    const auto digit = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(s[i])) - '0'; };
+    const unsigned y = ((digit(0) * 10 + digit(1)) * 10 + digit(2)) * 10 + digit(3);
+    const unsigned m = digit(5) * 10 + digit(6);
+    const unsigned d = digit(8) * 10 + digit(9);
+    if ((digit(0) | digit(1) | digit(2) | digit(3) | digit(5) | digit(6) | digit(8) | digit(9)) > 15 || digit(0) > 9 ||
+        digit(1) > 9 || digit(2) > 9 || digit(3) > 9 || digit(5) > 9 || digit(6) > 9 || digit(8) > 9 || digit(9) > 9) {
+        return false;
     }
-    const Day day{static_cast<int>(((digit[0] * 10 + digit[1]) * 10 + digit[2]) * 10 + digit[3]),
-                  static_cast<int>(digit[5] * 10 + digit[6]), static_cast<int>(digit[8] * 10 + digit[9])};
+    const Day day{static_cast<int>(y), static_cast<int>(m), static_cast<int>(d)};
     date.shaped = true;
     if (Valid(day)) {
         date.orders = Bit(DayOrder::yearFirst);

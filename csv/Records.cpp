@@ -26,6 +26,51 @@ std::size_t LineEnds(std::string_view text)
     return n;
 }
 
+constexpr std::uint64_t Repeated(unsigned char c)
+{
+    return 0x0101010101010101ULL * c;
+}
+
+constexpr std::uint64_t low7 = Repeated(0x7F);
+constexpr std::uint64_t high = Repeated(0x80);
+
+// The bytes of a word that equal c's, each marked by its high bit: exact,
+// with no carry from one byte into the next.
+std::uint64_t Equal(std::uint64_t word, std::uint64_t c)
+{
+    const std::uint64_t x = word ^ c;
+    return ~(((x & low7) + low7) | x | low7);
+}
+
+// The bytes below 14 (NUL, tab, LF, CR and the like), marked the same way.
+std::uint64_t Control(std::uint64_t word)
+{
+    return ~((word & low7) + Repeated(0x80 - 14)) & ~word & high;
+}
+
+// Eight bytes, the first in memory the word's lowest, on any CPU.
+std::uint64_t Load(const char* s)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, s, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) {
+        std::uint64_t swapped = 0;
+        for (int i = 0; i < 8; ++i) {
+            swapped = (swapped << 8) | ((word >> (8 * i)) & 0xFF);
+        }
+        word = swapped;
+    }
+    return word;
+}
+
+
+// The bytes of a word that Plain stops at: the delimiter's, a quote and
+// the controls.
+std::uint64_t WordStops(std::uint64_t word, std::uint64_t delimiter)
+{
+    return Equal(word, delimiter) | Control(word) | Equal(word, Repeated('"'));
+}
+
 constexpr std::size_t pieceSize = std::size_t{1} << 20;
 
 }  // namespace
@@ -50,12 +95,7 @@ Splitter::Splitter(Delimiter d, bool s) : delimiter(d), strict(s)
     if (d == ' ') {
         stops.at(static_cast<unsigned char>('\t')) = true;
     }
-    for (const char c : {'\n', '\r', '\0', '"'}) {
-        kinds.at(static_cast<unsigned char>(c)) = ends;
-    }
-    if (d != 0) {
-        kinds.at(static_cast<unsigned char>(d)) = parts;
-    }
+    repeated = Repeated(static_cast<unsigned char>(d));
 }
 
 // The rest of a quoted field, from after its opening quote to after the
@@ -212,56 +252,11 @@ Splitter::Result Splitter::OneField(Walk& w, Piece& piece, std::string& why)
     return Unquoted(w, piece, why);
 }
 
-namespace {
-
-constexpr std::uint64_t Repeated(unsigned char c)
-{
-    return 0x0101010101010101ULL * c;
-}
-
-constexpr std::uint64_t low7 = Repeated(0x7F);
-constexpr std::uint64_t high = Repeated(0x80);
-
-// The bytes of a word that equal c's, each marked by its high bit: exact,
-// with no carry from one byte into the next.
-std::uint64_t Equal(std::uint64_t word, std::uint64_t c)
-{
-    const std::uint64_t x = word ^ c;
-    return ~(((x & low7) + low7) | x | low7);
-}
-
-// The bytes below 14 (NUL, tab, LF, CR and the like), marked the same way.
-std::uint64_t Control(std::uint64_t word)
-{
-    return ~((word & low7) + Repeated(0x80 - 14)) & ~word & high;
-}
-
-// Eight bytes, the first in memory the word's lowest, on any CPU.
-std::uint64_t Load(const char* s)
-{
-    std::uint64_t word = 0;
-    std::memcpy(&word, s, sizeof word);
-    if constexpr (std::endian::native == std::endian::big) {
-        std::uint64_t swapped = 0;
-        for (int i = 0; i < 8; ++i) {
-            swapped = (swapped << 8) | ((word >> (8 * i)) & 0xFF);
-        }
-        word = swapped;
-    }
-    return word;
-}
-
-}  // namespace
 
 // The bytes of the word at s that Plain stops at: the delimiter, a quote
 // and the controls; for the last few bytes of the text, taken one by one.
-std::uint64_t Splitter::Stops8(const char* s, const char* end) const
+std::uint64_t Splitter::StopsAtEnd(const char* s, const char* end) const
 {
-    const std::uint64_t d = Repeated(static_cast<unsigned char>(delimiter));
-    if (end - s >= 8) {
-        const std::uint64_t word = Load(s);
-        return Equal(word, d) | Control(word) | Equal(word, Repeated('"'));
-    }
     std::uint64_t mask = 0;
     for (const char* t = s; t < end; ++t) {
         if (*t == delimiter || static_cast<unsigned char>(*t) < 14 || *t == '"') {
@@ -281,7 +276,8 @@ bool Splitter::Plain(Walk& w, Record& r) const
     r.fields.clear();
     const char* at = nullptr;
     for (const char* s = field; at == nullptr && s < end && r.fields.size() < mostFields; s += 8) {
-        for (std::uint64_t mask = Stops8(s, end); mask != 0; mask &= mask - 1) {
+        std::uint64_t mask = end - s >= 8 ? WordStops(Load(s), repeated) : StopsAtEnd(s, end);
+        for (; mask != 0; mask &= mask - 1) {
             at = s + std::countr_zero(mask) / 8;
             if (*at != delimiter) {
                 break;

@@ -73,19 +73,15 @@ private:
     Result AfterField(Walk& w);
     static Result LineEnd(Walk& w);
     bool Plain(Walk& w, Record& r) const;
-    [[nodiscard]] std::uint64_t Stops8(const char* s, const char* end) const;
+    // The bytes Plain stops at among the text's last few, one by one.
+    [[nodiscard]] std::uint64_t StopsAtEnd(const char* s, const char* end) const;
     [[nodiscard]] bool IsBlank(char c) const { return c == ' ' || (delimiter == ' ' && c == '\t'); }
     [[nodiscard]] bool Stops(char c) const { return stops[static_cast<unsigned char>(c)]; }
 
     Delimiter delimiter;
     bool strict;
     std::array<bool, 256> stops{};
-    // What each byte is to a plain line: nothing, the delimiter, or one
-    // that ends it or calls for the full split.
-    static constexpr unsigned char plain = 0;
-    static constexpr unsigned char parts = 1;
-    static constexpr unsigned char ends = 2;
-    std::array<unsigned char, 256> kinds{};
+    std::uint64_t repeated = 0;  // the delimiter in every byte of a word
     // Fields whose doubled quotes were made one, in scratch.
     struct Copy {
         std::size_t field;
