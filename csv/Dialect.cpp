@@ -167,18 +167,17 @@ bool HasDates(const Rows& r)
 
 constexpr std::array<Delimiter, 6> candidates{'\t', ';', ',', '|', ' ', 0};
 
-bool ChooseDelimiter(std::string_view sample, bool final, std::size_t firstLine, const Settings& settings,
-                     Delimiter& chosen, Failure& failure)
+using Scores = std::array<double, candidates.size()>;
+
+// Each candidate's score, one split at a time (a wide file's are large);
+// -1 for one that splits no line. Blanks part fields only where no other
+// delimiter does: dates and numbers hold blanks of their own.
+bool ScoreCandidates(std::string_view sample, bool final, std::size_t firstLine, Scores& scores, Failure& failure)
 {
-    // One candidate's split at a time: a wide file's are large. Blanks
-    // part fields only where no other delimiter does: dates and numbers
-    // hold blanks of their own.
-    std::array<double, candidates.size()> scores{};
-    std::size_t best = candidates.size() - 1;
     bool parted = false;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
+        scores.at(i) = -1;
         if (candidates.at(i) == ' ' && parted) {
-            scores.at(i) = -1;
             continue;
         }
         Rows split;
@@ -189,25 +188,21 @@ bool ChooseDelimiter(std::string_view sample, bool final, std::size_t firstLine,
         }
         const bool splits =
             std::any_of(split.rows.begin(), split.rows.end(), [](const Record& row) { return row.fields.size() > 1; });
-        scores.at(i) = candidates.at(i) == 0 || splits ? Score(split) : -1;
+        if (candidates.at(i) == 0 || splits) {
+            scores.at(i) = Score(split);
+        }
         parted = parted || (splits && candidates.at(i) != 0);
-        if (scores.at(i) > scores.at(best)) {
-            best = i;
-        }
     }
-    chosen = candidates.at(best);
-    if (chosen != ',' && chosen != ' ') {
-        return true;
-    }
-    std::size_t alternative = best == 0 ? 1 : 0;
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        if (i != best && scores.at(i) > scores.at(alternative)) {
-            alternative = i;
-        }
-    }
+    return true;
+}
+
+// A comma or blanks chosen, and the best reading without them, other,
+// finds them only inside values: which of the two it is, or the question.
+bool Settle(std::string_view sample, bool final, std::size_t firstLine, const Settings& settings, Delimiter other,
+            Delimiter& chosen, Failure& failure)
+{
     std::size_t line = 0;
     std::string cell;
-    const Delimiter other = candidates.at(alternative);
     Rows split;
     Split(sample, final, other, firstLine, split);
     if (!InsideValues(split, chosen, settings.decimal, line, cell)) {
@@ -223,9 +218,9 @@ bool ChooseDelimiter(std::string_view sample, bool final, std::size_t firstLine,
     if (HasDates(split) || (other == 0 && asked && *asked > 1)) {
         return true;
     }
-    // Another delimiter that parts every row alike, with c only inside its
-    // values, is the delimiter; so is nothing where c is the mark given, or
-    // where c parts the rows unevenly and nothing does not.
+    // Another delimiter that parts every row alike, with it only inside its
+    // values, is the delimiter; so is nothing where it is the mark given,
+    // or where it parts the rows unevenly and nothing does not.
     if ((other != 0 && otherWhole) || settings.decimal || (!Consistent(split) && otherWhole)) {
         chosen = other;
         return true;
@@ -236,6 +231,26 @@ bool ChooseDelimiter(std::string_view sample, bool final, std::size_t firstLine,
     return false;
 }
 
+bool ChooseDelimiter(std::string_view sample, bool final, std::size_t firstLine, const Settings& settings,
+                     Delimiter& chosen, Failure& failure)
+{
+    Scores scores{};
+    if (!ScoreCandidates(sample, final, firstLine, scores, failure)) {
+        return false;
+    }
+    // The best, and the best of the rest; ties go to the earlier.
+    const auto* best = std::max_element(scores.begin(), scores.end());
+    chosen = candidates.at(static_cast<std::size_t>(best - scores.begin()));
+    if (chosen != ',' && chosen != ' ') {
+        return true;
+    }
+    Scores rest = scores;
+    rest.at(static_cast<std::size_t>(best - scores.begin())) = -2;
+    const auto* other = std::max_element(rest.begin(), rest.end());
+    return Settle(sample, final, firstLine, settings, candidates.at(static_cast<std::size_t>(other - rest.begin())),
+                  chosen, failure);
+}
+
 struct Tally {
     std::size_t missing = 0;
     std::size_t values = 0;
@@ -244,34 +259,42 @@ struct Tally {
     std::size_t shaped = 0;
 };
 
-// Each column's kind, from the rows from first on.
+// How a column's cells from row first on read, and the first of them
+// that is none of its kinds and the first laid out as a date but none.
+Tally TallyOf(const Rows& r, std::size_t first, std::size_t c, Column& column)
+{
+    Tally t;
+    for (std::size_t i = first; i < r.rows.size(); ++i) {
+        const std::string_view cell = Trim(Field(r.rows[i], c));
+        if (IsMissing(cell)) {
+            ++t.missing;
+            continue;
+        }
+        const Date d = ReadDate(cell);
+        const Number n = ReadNumber(cell);
+        t.dates += static_cast<std::size_t>(d.orders != 0);
+        t.compact += static_cast<std::size_t>(d.orders != 0 && d.compact);
+        t.shaped += static_cast<std::size_t>(d.shaped);
+        t.values += static_cast<std::size_t>(n.point || n.comma);
+        if (d.orders == 0 && !(n.point || n.comma) && column.otherLine == 0) {
+            column.otherLine = r.rows[i].line;
+            column.other = cell;
+        }
+        if (d.shaped && d.orders == 0 && column.undatedLine == 0) {
+            column.undatedLine = r.rows[i].line;
+            column.undated = cell;
+        }
+    }
+    return t;
+}
+
+// Each column's kind, from the rows from first on: most of its cells.
 void Kinds(const Rows& r, std::size_t first, Shape& shape)
 {
     shape.columns.resize(shape.width);
     for (std::size_t c = 0; c < shape.width; ++c) {
         Column& column = shape.columns.at(c);
-        Tally t;
-        for (std::size_t i = first; i < r.rows.size(); ++i) {
-            const std::string_view cell = Trim(Field(r.rows[i], c));
-            if (IsMissing(cell)) {
-                ++t.missing;
-                continue;
-            }
-            const Date d = ReadDate(cell);
-            const Number n = ReadNumber(cell);
-            t.dates += static_cast<std::size_t>(d.orders != 0);
-            t.compact += static_cast<std::size_t>(d.orders != 0 && d.compact);
-            t.shaped += static_cast<std::size_t>(d.shaped);
-            t.values += static_cast<std::size_t>(n.point || n.comma);
-            if (d.orders == 0 && !(n.point || n.comma) && column.otherLine == 0) {
-                column.otherLine = r.rows[i].line;
-                column.other = cell;
-            }
-            if (d.shaped && d.orders == 0 && column.undatedLine == 0) {
-                column.undatedLine = r.rows[i].line;
-                column.undated = cell;
-            }
-        }
+        const Tally t = TallyOf(r, first, c, column);
         const std::size_t present = r.rows.size() - first - t.missing;
         // Eight digits are dates in the first column, or one named for them.
         const bool compactDates = c == 0 || (shape.header && NameSaysDates(column.name));
