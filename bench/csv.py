@@ -3,6 +3,7 @@
 peak memory and the ratios.
 
     bench/csv.py [BUILD_DIR] [ROUNDS]
+    bench/csv.py --write ROWS FILE      writes one of its files, a day a row
 
 BUILD_DIR defaults to build/default, ROUNDS to 5. Each file is a finance
 portal's export, Date,Open,High,Low,Close,Volume, oldest first: 10^5 and
@@ -93,6 +94,9 @@ def timed(command, work):
 
 
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "--write":
+        write_prices(sys.argv[3], int(sys.argv[2]), False)
+        return
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "build", "default"))
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 5
     program = os.path.join(build, "erosodes-csv")
