@@ -31,9 +31,13 @@ if(NOT WIN32)
 endif()
 # What it takes (memory.sh): natively the bound on its memory and what
 # comes past it; under wine, 500 MB in 2 GB of address space.
+# An emulator's own memory is what the bound and the limit would measure:
+# under qemu only the endless input runs.
 set(memory_checks within_twice_the_input past_its_memory_a_message endless_nul_bytes_stop_at_once)
 if(WIN32)
   set(memory_checks five_hundred_megabytes)
+elseif(CMAKE_CROSSCOMPILING_EMULATOR)
+  set(memory_checks endless_nul_bytes_stop_at_once)
 endif()
 foreach(check IN LISTS memory_checks)
   add_test(NAME csv.memory_${check}
