@@ -23,7 +23,7 @@ bool Store::Add(std::string_view value)
         // Memory that cannot be had is said as the run reaches it, not an
         // abort; the values are most of what a run takes.
         try {
-            b.bytes = std::make_unique_for_overwrite<char[]>(size);
+            b.bytes = std::make_unique<char[]>(size);
         } catch (const std::bad_alloc&) {
             return false;
         }
