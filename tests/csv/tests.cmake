@@ -38,7 +38,7 @@ if(WIN32)
   set(memory_checks five_hundred_megabytes)
 elseif(CMAKE_CROSSCOMPILING_EMULATOR)
   set(memory_checks endless_nul_bytes_stop_at_once)
-elseif(CMAKE_CXX_FLAGS MATCHES "sanitize=address")
+elseif(CMAKE_CXX_FLAGS MATCHES "sanitize=[^ ]*address")
   # AddressSanitizer's shadow memory does not fit under a limit of address space.
   list(REMOVE_ITEM memory_checks past_its_memory_a_message)
 endif()
