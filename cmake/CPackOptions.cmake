@@ -52,8 +52,13 @@ set(packing_in $ENV{EROSODES_PACKING_IN})
 if(NOT DEFINED ENV{EROSODES_CLEARED})
   set(ENV{EROSODES_CLEARED} 1)
   string(REGEX REPLACE "([][*?])" "[\\1]" pattern "${packing_in}")
-  file(GLOB earlier "${pattern}/${CPACK_PACKAGE_FILE_NAME}.tar.gz" "${pattern}/${CPACK_PACKAGE_FILE_NAME}.zip"
-    "${pattern}/${CPACK_PACKAGE_NAME}_${CPACK_PACKAGE_VERSION}_*.deb")
+  # The source package's run, or the others'.
+  if(CPACK_PACKAGE_FILE_NAME MATCHES "-Source$")
+    file(GLOB earlier "${pattern}/${CPACK_PACKAGE_FILE_NAME}.tar.gz")
+  else()
+    file(GLOB earlier "${pattern}/${CPACK_PACKAGE_FILE_NAME}.tar.gz" "${pattern}/${CPACK_PACKAGE_FILE_NAME}.zip"
+      "${pattern}/${CPACK_PACKAGE_NAME}_${CPACK_PACKAGE_VERSION}_*.deb")
+  endif()
   if(earlier)
     file(REMOVE ${earlier})
   endif()
