@@ -7,19 +7,14 @@
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "Cursor.h"
 #include "Text.h"
 #include "Values.h"
 
 namespace csv {
 
 namespace {
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 bool IsLetter(char c)
 {
@@ -172,49 +167,9 @@ bool Valid(const Day& d)
     return d.year >= 0 && d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= DaysIn(d.month, d.year);
 }
 
-// A cursor over a time of day's text.
-class Clock {
-public:
-    explicit Clock(std::string_view s) : text(s) {}
-
-    [[nodiscard]] bool AtEnd() const { return pos == text.size(); }
-    std::string_view Digits()
-    {
-        const std::size_t from = pos;
-        while (!AtEnd() && IsDigit(text[pos])) {
-            ++pos;
-        }
-        return text.substr(from, pos - from);
-    }
-    bool Take(std::string_view s, bool anyCase = false)
-    {
-        std::string_view here = text.substr(pos, s.size());
-        if (here.size() != s.size()) {
-            return false;
-        }
-        for (std::size_t i = 0; i < s.size(); ++i) {
-            const char c = anyCase && here[i] >= 'A' && here[i] <= 'Z' ? static_cast<char>(here[i] - 'A' + 'a') : here[i];
-            if (c != s[i]) {
-                return false;
-            }
-        }
-        pos += s.size();
-        return true;
-    }
-    void Blanks()
-    {
-        while (Take(" ")) {
-        }
-    }
-
-private:
-    std::string_view text;
-    std::size_t pos = 0;
-};
-
 // The hour after AM or PM: 12 AM is midnight; -1 for an hour no clock
 // shows. Without either, the hour as it is.
-int Meridiem(Clock& c, int hour)
+int Meridiem(Cursor& c, int hour)
 {
     c.Blanks();
     const bool am = c.Take("am", true) || c.Take("a.m.", true);
@@ -227,7 +182,7 @@ int Meridiem(Clock& c, int hour)
 
 // The zone after a time: Z, UTC, GMT or an offset (+01:00, -0500, +1), in
 // seconds east of UTC; nothing where what follows is none.
-std::optional<int> Zone(Clock& c)
+std::optional<int> Zone(Cursor& c)
 {
     c.Blanks();
     if (c.Take("Z") || c.Take("UTC") || c.Take("GMT") || c.AtEnd()) {
@@ -256,7 +211,7 @@ std::optional<int> Zone(Clock& c)
 // given; nothing where it is no time.
 std::optional<std::int64_t> TimeOfDay(std::string_view s)
 {
-    Clock c(s);
+    Cursor c(s);
     const std::string_view h = c.Digits();
     if (h.empty() || h.size() > 2 || !c.Take(":")) {
         return std::nullopt;

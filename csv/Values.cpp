@@ -6,62 +6,15 @@
 #include <algorithm>
 #include <array>
 
+#include "Cursor.h"
+
 namespace csv {
 
 namespace {
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 constexpr std::array<std::string_view, 4> blanks{" ", "\t", "\xC2\xA0", "\xE2\x80\xAF"};
 // A minus sign as typesetting writes it, beside the hyphen.
 constexpr std::string_view minus = "\xE2\x88\x92";
-
-// A cursor over a number's text.
-class Cursor {
-public:
-    explicit Cursor(std::string_view s) : text(s) {}
-
-    [[nodiscard]] bool AtEnd() const { return pos == text.size(); }
-    bool Take(std::string_view s)
-    {
-        if (text.substr(pos, s.size()) != s) {
-            return false;
-        }
-        pos += s.size();
-        return true;
-    }
-    std::string_view Digits()
-    {
-        const std::size_t from = pos;
-        while (!AtEnd() && IsDigit(text[pos])) {
-            ++pos;
-        }
-        return text.substr(from, pos - from);
-    }
-    // Whether sep and exactly three digits follow; takes them if so.
-    bool Group(std::string_view sep, std::string& digits)
-    {
-        const std::string_view rest = text.substr(pos);
-        if (rest.substr(0, sep.size()) != sep || rest.size() < sep.size() + 3) {
-            return false;
-        }
-        const std::string_view three = rest.substr(sep.size(), 3);
-        if (!std::all_of(three.begin(), three.end(), IsDigit) ||
-            (rest.size() > sep.size() + 3 && IsDigit(rest[sep.size() + 3]))) {
-            return false;
-        }
-        digits += three;
-        pos += sep.size() + 3;
-        return true;
-    }
-
-private:
-    std::string_view text;
-    std::size_t pos = 0;
-};
 
 // The integer part: digits, or one to three then groups of three after one
 // and the same separator. ok turns false where the groups are wrong.
