@@ -73,7 +73,6 @@ private:
     Splitter splitter;
     Chronology dates;
     bool headerTaken = false;
-    std::size_t headerLine = 0;
     std::size_t rows = 0;  // rows of data, those left out among them
     bool canPoint = true;
     bool canComma = true;
@@ -101,9 +100,7 @@ bool Conversion::Begin()
         const std::size_t first = held.find_first_of("\r\n");
         const std::size_t nul = held.find('\0');
         if (nul != std::string_view::npos) {
-            const std::string_view before = held.substr(0, nul);
-            const auto lines = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
-            return Fail(records.Line() + lines, "a NUL byte, which no text file holds");
+            return Fail(records.Line() + LineEnds(held.substr(0, nul)), "a NUL byte, which no text file holds");
         }
         if (records.Final() || size > 2 * Records::longest ||
             (first != std::string_view::npos && held.find_first_of("\r\n", first + 2) != std::string_view::npos)) {
@@ -150,9 +147,7 @@ bool Conversion::Begin()
 bool Conversion::NotText(std::string_view held)
 {
     const std::size_t first = std::min(FirstNotUtf8(held), held.size() - 1);
-    const std::string_view before = held.substr(0, first);
-    const auto lines = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
-    return Fail(records.Line() + lines, std::string("this line holds bytes that are not UTF-8 (") +
+    return Fail(records.Line() + LineEnds(held.substr(0, first)), std::string("this line holds bytes that are not UTF-8 (") +
                                             "0x" + Printable(held.substr(first, 1)).substr(2) + "): " + EncodingAdvice());
 }
 
@@ -196,7 +191,6 @@ bool Conversion::Row(const Record& r)
     }
     if (shape.header && !headerTaken) {
         headerTaken = true;
-        headerLine = r.line;
         return true;
     }
     ++rows;
@@ -349,7 +343,6 @@ bool Conversion::FindMark()
     }
     if (canPoint != canComma) {
         outcome.mark = canPoint ? Mark::point : Mark::comma;
-        outcome.markGuessed = true;
         return true;
     }
     if (differentLine != 0) {
@@ -370,7 +363,7 @@ bool Conversion::Finish()
 {
     if (outcome.values.Size() == 0) {
         if (rows == 0) {
-            return Fail(headerLine, outcome.shape.header ? "no values: the file holds its header line alone"
+            return Fail(outcome.shape.headerLine, outcome.shape.header ? "no values: the file holds its header line alone"
                                                          : "no values: the file holds no line");
         }
         return Fail(0, "no values: all " + Count(rows, "row was", "rows were") + " left out");

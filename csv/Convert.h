@@ -23,7 +23,6 @@ struct Outcome {
     Shape shape;
     Columns columns;
     std::optional<Mark> mark;    // none where every value reads the same in both conventions
-    bool markGuessed = false;
     bool reversed = false;
     std::string unit;            // the values' currency or unit, where they carry one
     Encoding encoding = Encoding::automatic;

@@ -446,7 +446,6 @@ bool FindShape(std::string_view sample, bool final, std::size_t firstLine, const
     if (settings.delimiter) {
         shape.delimiter = *settings.delimiter;
     } else {
-        shape.guessed = true;
         if (!ChooseDelimiter(sample, final, firstLine, settings, shape.delimiter, failure)) {
             return false;
         }

@@ -32,7 +32,6 @@ struct Column {
 
 struct Shape {
     Delimiter delimiter = 0;
-    bool guessed = false;     // found, not given
     bool header = false;
     std::size_t headerLine = 0;
     std::size_t width = 0;    // the fields of a row

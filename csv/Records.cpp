@@ -15,17 +15,6 @@ namespace csv {
 
 namespace {
 
-// Line ends within text: LF, CR LF and CR each count once.
-std::size_t LineEnds(std::string_view text)
-{
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool lone = text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n');
-        n += static_cast<std::size_t>(text[i] == '\n' || lone);
-    }
-    return n;
-}
-
 constexpr std::uint64_t Repeated(unsigned char c)
 {
     return 0x0101010101010101ULL * c;
@@ -74,6 +63,16 @@ std::uint64_t WordStops(std::uint64_t word, std::uint64_t delimiter)
 constexpr std::size_t pieceSize = std::size_t{1} << 20;
 
 }  // namespace
+
+std::size_t LineEnds(std::string_view text)
+{
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool lone = text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n');
+        n += static_cast<std::size_t>(text[i] == '\n' || lone);
+    }
+    return n;
+}
 
 std::size_t Width(const Record& r)
 {

@@ -27,6 +27,9 @@ struct Record {
     std::vector<std::string_view> fields;
 };
 
+// The line ends within text: LF, CR LF and CR each count once.
+std::size_t LineEnds(std::string_view text);
+
 // The fields but the empty ones at its end, which spreadsheets pad rows
 // with (;;).
 std::size_t Width(const Record& r);
