@@ -15,23 +15,32 @@ add_test(NAME csv.every_case_has_its_test
   COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/../cases_counted.sh ${CMAKE_CURRENT_LIST_DIR}/cases ${csv_count})
 list(APPEND csv_tests csv.every_case_has_its_test)
 
+# csv_checks(SCRIPT PREFIX [BEFORE ARG...] CHECKS CHECK...): a test
+# csv.PREFIX_CHECK for each check of a script run as SCRIPT CHECK [ARG...]
+# -- COMMAND..., which exits 77 where the check cannot run here.
+set(csv_dir ${CMAKE_CURRENT_LIST_DIR})
+macro(csv_checks script prefix)
+  cmake_parse_arguments(checks "" "" "BEFORE;CHECKS" ${ARGN})
+  foreach(check IN LISTS checks_CHECKS)
+    add_test(NAME csv.${prefix}_${check}
+      COMMAND ${BASH} ${csv_dir}/${script} ${check} ${checks_BEFORE} -- ${CMAKE_CROSSCOMPILING_EMULATOR}
+        $<TARGET_FILE:erosodes_csv>)
+    set_tests_properties(csv.${prefix}_${check} PROPERTIES SKIP_RETURN_CODE 77)
+    list(APPEND csv_tests csv.${prefix}_${check})
+  endforeach()
+endmacro()
+
 # What it writes into and what becomes of it (output.sh), natively: the
 # links, FIFOs, devices, modes and signals are POSIX's.
 if(NOT WIN32)
-  foreach(check replaced_keeping_its_mode made_with_the_umask a_link_keeps_pointing_at_the_new_values
-      a_fifo_is_written_into a_device_is_written_into other_links_keep_the_old_values_and_are_named
-      the_input_is_refused_as_the_output a_read_only_file_is_refused a_rename_that_fails_names_its_cause
-      a_missing_folder_is_named)
-    add_test(NAME csv.output_${check}
-      COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/output.sh ${check} -- ${CMAKE_CROSSCOMPILING_EMULATOR}
-        $<TARGET_FILE:erosodes_csv>)
-    set_tests_properties(csv.output_${check} PROPERTIES SKIP_RETURN_CODE 77)
-    list(APPEND csv_tests csv.output_${check})
-  endforeach()
+  csv_checks(output.sh output CHECKS replaced_keeping_its_mode made_with_the_umask
+    a_link_keeps_pointing_at_the_new_values a_fifo_is_written_into a_device_is_written_into
+    other_links_keep_the_old_values_and_are_named the_input_is_refused_as_the_output a_read_only_file_is_refused
+    a_rename_that_fails_names_its_cause a_missing_folder_is_named)
 endif()
 # What it takes (memory.sh): natively the bound on its memory and what
-# comes past it; under wine, 500 MB in 2 GB of address space.
-# An emulator's own memory is what the bound and the limit would measure:
+# comes past it; under wine, 500 MB in 2 GB of address space. An
+# emulator's own memory is what the bound and the limit would measure:
 # under qemu only the endless input runs.
 set(memory_checks within_twice_the_input past_its_memory_a_message endless_nul_bytes_stop_at_once)
 if(WIN32)
@@ -42,13 +51,7 @@ elseif(CMAKE_CXX_FLAGS MATCHES "sanitize=[^ ]*address")
   # AddressSanitizer's shadow memory does not fit under a limit of address space.
   list(REMOVE_ITEM memory_checks past_its_memory_a_message)
 endif()
-foreach(check IN LISTS memory_checks)
-  add_test(NAME csv.memory_${check}
-    COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/memory.sh ${check} -- ${CMAKE_CROSSCOMPILING_EMULATOR}
-      $<TARGET_FILE:erosodes_csv>)
-  set_tests_properties(csv.memory_${check} PROPERTIES SKIP_RETURN_CODE 77)
-  list(APPEND csv_tests csv.memory_${check})
-endforeach()
+csv_checks(memory.sh memory CHECKS ${memory_checks})
 # A signal while the new file is written, raised by a library preloaded
 # into the shared-library twin.
 if(TARGET erosodes_csv_shared)

@@ -15,14 +15,11 @@ set_tests_properties(windows.resources_give_the_version_and_the_manifest
 # holds open, NUL, Ctrl-C.
 add_executable(hold_open ${CMAKE_CURRENT_LIST_DIR}/hold_open.cpp)
 target_link_options(hold_open PRIVATE -municode -static)
-foreach(check held_open_is_named nul_is_written_into ctrl_c_removes_the_new_file)
-  add_test(NAME csv.output_${check}
-    COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/../csv/windows_output.sh ${check} $<TARGET_FILE:hold_open> --
-      ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:erosodes_csv>)
-  set_tests_properties(csv.output_${check} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
-  list(APPEND csv_tests csv.output_${check})
-  list(APPEND e2e_tests csv.output_${check})
-endforeach()
+set(windows_checks held_open_is_named nul_is_written_into ctrl_c_removes_the_new_file)
+csv_checks(windows_output.sh output BEFORE $<TARGET_FILE:hold_open> CHECKS ${windows_checks})
+list(TRANSFORM windows_checks PREPEND csv.output_)
+set_tests_properties(${windows_checks} PROPERTIES TIMEOUT 120)
+list(APPEND e2e_tests ${windows_checks})
 
 # One wineserver, with its own prefix, for the whole run. Wine makes menus
 # and file associations for what it installs in the user's folders unless
