@@ -3,18 +3,9 @@
 # message and status 1 past what it may use, never an abort, and the
 # output left as it was.
 #
-#   memory.sh CHECK [--crlf] -- COMMAND...
+#   memory.sh CHECK -- COMMAND...
 set -u
-check=$1
-shift
-crlf=0
-[ "${1:-}" = --crlf ] && { crlf=1; shift; }
-[ "${1:-}" = -- ] && shift
-command=("$@")
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-. "$here/../e2e/work_folder.sh"
-failed=0
-fail() { echo "--- $*"; failed=1; }
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 python=$(command -v python3) || { echo "skipped: python3 not found"; exit 77; }
 
 # A million rows of prices, 48 MB, through a pipe: peak resident memory at
@@ -59,7 +50,4 @@ five_hundred_megabytes() {
     [ "$lines $last" = "$(cat rows)" ] || fail "wrote $lines rows ending in $last, expected $(cat rows)"
 }
 
-"$check"
-status=$?
-[ $status = 0 ] || [ $status = 1 ] || exit $status
-exit $failed
+run_check

@@ -5,29 +5,17 @@
 # refused as the output, and a failure or a signal leaving things as they
 # were, the new file gone.
 #
-#   output.sh CHECK [--crlf] -- COMMAND...
+#   output.sh CHECK -- COMMAND...
 #
-# CHECK names one of the functions below. A check that needs root or
-# another user where there is none exits 77, which counts as skipped.
+# CHECK names one of the functions below (checks.sh). A check that needs
+# root or another user where there is none, or the preloaded library, is
+# skipped.
 set -u
-check=$1
-shift
-. "$(dirname "${BASH_SOURCE[0]}")/../e2e/compare.sh"
-crlf=0
-[ "${1:-}" = --crlf ] && { crlf=1; shift; }
-[ "${1:-}" = -- ] && shift
-command=("$@")
-. "$(dirname "${BASH_SOURCE[0]}")/../e2e/work_folder.sh"
-
-failed=0
-fail() { echo "--- $*"; failed=1; }
-printf 'Date,Close\n2024-01-02,401.25\n2024-01-03,400.5\n' >prices.csv
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 printf '401.25\n400.5\n' >values
-if [ $crlf = 1 ]; then printf '401.25\r\n400.5\r\n' >values; fi
 run() { "${command[@]}" "$@" >out 2>err; }
 same() { cmp -s "$1" "$2" || { fail "$1 differs from $2:"; od -c "$1" | head -5; }; }
 said() { grep -qF -- "$1" err || { fail "standard error does not say \"$1\":"; cat err; }; }
-no_parts() { [ -z "$(find . -name '*.part')" ] || fail "left behind: $(find . -name '*.part')"; }
 # Another user's run, for what root may do that users may not: the program
 # copied into the working folder, which the user may not reach where it was
 # built (under umask 077, say), and the input made readable.
@@ -164,7 +152,4 @@ a_signal_during_the_write_removes_the_new_file() {
     done
 }
 
-"$check"
-status=$?
-[ $status = 77 ] && { echo "skipped: $check needs root and setpriv, or the preloaded library"; exit 77; }
-exit $failed
+run_check

@@ -7,17 +7,8 @@
 #
 # HOLD_OPEN is the program that holds a file open as a spreadsheet does.
 set -u
-check=$1
-hold=$2
-shift 2
-[ "${1:-}" = -- ] && shift
-command=("$@")
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-. "$here/../e2e/work_folder.sh"
-failed=0
-fail() { echo "--- $*"; failed=1; }
-printf 'Date,Close\n2024-01-02,401.25\n2024-01-03,400.5\n' >prices.csv
-no_parts() { [ -z "$(find . -name '*.part')" ] || fail "left behind: $(find . -name '*.part')"; }
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+hold=${given[0]:?usage: windows_output.sh CHECK HOLD_OPEN -- COMMAND...}
 
 held_open_is_named() {
     echo kept >Adat.txt
@@ -63,5 +54,4 @@ ctrl_c_removes_the_new_file() {
     no_parts
 }
 
-"$check"
-exit $failed
+run_check
