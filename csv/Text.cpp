@@ -286,7 +286,7 @@ bool Decoder::Decode(std::string_view bytes, bool last, std::string& out)
     case Encoding::utf16:
     case Encoding::utf16le:
     case Encoding::utf16be:
-        ok = Utf16(bytes, last, out);
+        Utf16(bytes, last, out);
         break;
     default:
         Table(bytes, out);
@@ -436,7 +436,7 @@ bool Decoder::NotUtf8(std::string_view bytes, std::size_t i)
     return true;
 }
 
-bool Decoder::Utf16(std::string_view bytes, bool last, std::string& out)
+void Decoder::Utf16(std::string_view bytes, bool last, std::string& out)
 {
     const bool little = encoding == Encoding::utf16le;
     std::size_t i = 0;
@@ -464,7 +464,6 @@ bool Decoder::Utf16(std::string_view bytes, bool last, std::string& out)
         AppendUtf8(out, replacement);
         high = 0;
     }
-    return true;
 }
 
 void Decoder::Table(std::string_view bytes, std::string& out) const

@@ -66,7 +66,7 @@ private:
     bool Utf8(std::string_view bytes, std::string& out);
     bool Utf8Tail(std::string_view rest, std::string& out);
     bool NotUtf8(std::string_view bytes, std::size_t i);
-    bool Utf16(std::string_view bytes, bool last, std::string& out);
+    void Utf16(std::string_view bytes, bool last, std::string& out);
     void Table(std::string_view bytes, std::string& out) const;
 
     Encoding encoding;
