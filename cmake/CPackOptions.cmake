@@ -52,8 +52,8 @@ set(packing_in $ENV{EROSODES_PACKING_IN})
 if(NOT DEFINED ENV{EROSODES_CLEARED})
   set(ENV{EROSODES_CLEARED} 1)
   string(REGEX REPLACE "([][*?])" "[\\1]" pattern "${packing_in}")
-  # The source package's run, or the others'.
-  if(CPACK_PACKAGE_FILE_NAME MATCHES "-Source$")
+  # The source package's run (it packs installed directories), or the others'.
+  if(CPACK_INSTALLED_DIRECTORIES)
     file(GLOB earlier "${pattern}/${CPACK_PACKAGE_FILE_NAME}.tar.gz")
   else()
     file(GLOB earlier "${pattern}/${CPACK_PACKAGE_FILE_NAME}.tar.gz" "${pattern}/${CPACK_PACKAGE_FILE_NAME}.zip"
