@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace csv {
 
@@ -41,6 +42,19 @@ public:
     // the system fails.
     bool Read(char* to, std::size_t size, std::size_t& got, std::string& why) const;
     [[nodiscard]] Identity Id() const { return id; }
+
+    // The first bytes of the input, up to size, read ahead and handed out
+    // again by Read: what kind of file it is (a ZIP package, an old binary
+    // workbook, text).
+    bool Peek(std::size_t size, std::string_view& head, std::string& why);
+    // Whether ReadAt may be used: a regular file. Spool makes any input so,
+    // standard input or a pipe copied into a temporary file that is gone
+    // when the run ends.
+    [[nodiscard]] bool Seekable() const;
+    bool Spool(std::string& why);
+    [[nodiscard]] std::uint64_t Size() const;
+    // Up to size bytes from offset into to; got less only at the end.
+    bool ReadAt(std::uint64_t offset, char* to, std::size_t size, std::size_t& got, std::string& why) const;
 
 private:
     int fd = -1;
