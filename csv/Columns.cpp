@@ -1,10 +1,13 @@
-// The column of values, by number, by name or by its kind, and the column
-// of dates: the first other column whose cells are dates. A column that
-// looks dated but whose cells are not read is an error, never passed over.
+// The column of values, by number, by name, by its letter in a sheet, or as
+// the only column of values; and the column of dates: the one named, or the
+// first other column whose cells are dates. A name that fits two columns,
+// or a number that is also a name, is asked about, and a column that looks
+// dated but whose cells are not read is an error, never passed over.
 
 #include <vector>
 
-#include "Dialect.h"
+#include "Sheet.h"
+#include "Shape.h"
 #include "Text.h"
 #include "Values.h"
 #include "Words.h"
@@ -13,23 +16,92 @@ namespace csv {
 
 namespace {
 
-bool ByName(const Shape& shape, const Settings& settings, Columns& columns, Failure& failure)
+// The columns whose name is name: exactly, else in another case.
+std::vector<std::size_t> Named(const Shape& shape, std::string_view name)
 {
+    std::vector<std::size_t> found;
     if (!shape.header) {
-        failure = {0, settings.header == Header::no
-                          ? "with --no-header there are no names: give the column by its number"
-                          : "the first line holds values, not the columns' names: give the column by its "
-                            "number, or --header if it names them"};
-        return false;
+        return found;
     }
     for (const bool exact : {true, false}) {
         for (std::size_t c = 0; c < shape.columns.size(); ++c) {
-            const std::string& name = shape.columns[c].name;
-            if (exact ? name == settings.column : Folded(name) == Folded(settings.column)) {
-                columns.value = c;
-                return true;
+            const std::string& n = shape.columns[c].name;
+            if (!n.empty() && (exact ? n == name : Folded(n) == Folded(name))) {
+                found.push_back(c);
             }
         }
+        if (!found.empty()) {
+            return found;
+        }
+    }
+    return found;
+}
+
+std::string NoNames(const Settings& settings)
+{
+    return settings.header == Header::no ? "with --no-header there are no names: give the column by its number"
+                                         : "the first line holds values, not the columns' names: give the column "
+                                           "by its number, or --header if it names them";
+}
+
+// The column spec names: #N, N, a sheet's letters, "NAME" or NAME. False,
+// with why, where it names none or more than one.
+bool Resolve(const Shape& shape, const Settings& settings, std::string_view spec, std::string_view option,
+             std::size_t& column, Failure& failure)
+{
+    const std::string given = "--" + std::string(option) + "=" + std::string(spec);
+    const bool byNumber = !spec.empty() && spec[0] == '#';
+    const bool byName = spec.size() >= 2 && spec.front() == '"' && spec.back() == '"';
+    const std::string_view name = byName ? spec.substr(1, spec.size() - 2) : spec;
+    const auto number = ReadCount(byNumber ? spec.substr(1) : spec);
+    std::size_t letters = 0;
+    const bool lettered = shape.sheet && !byNumber && !byName && ColumnOfLetters(spec, letters);
+    std::vector<std::size_t> named = byNumber ? std::vector<std::size_t>{} : Named(shape, name);
+    std::optional<std::size_t> other;
+    if (!byName && (number || byNumber)) {
+        if (!number || *number == 0 || *number > shape.width) {
+            failure = {0, "there is no column " + std::string(byNumber ? spec.substr(1) : spec) + ": the " +
+                              (shape.sheet ? "sheet" : "file") + " has " + Count(shape.width, "column", "columns")};
+            return false;
+        }
+        other = *number - 1;
+    } else if (lettered) {
+        if (letters >= shape.width) {
+            failure = {0, "there is no column " + std::string(spec) + ": the sheet's last column is " +
+                              ColumnLetters(shape.width == 0 ? 0 : shape.width - 1)};
+            return false;
+        }
+        other = letters;
+    }
+    if (other && !named.empty() && !(named.size() == 1 && named.front() == *other)) {
+        failure = {shape.headerLine, given + " is " + ColumnName(shape, *other) + ", and the name of " +
+                                         ColumnName(shape, named.front()) + ": give --" + std::string(option) + "=#" +
+                                         std::to_string(*other + 1) + " for the first, or --" + std::string(option) +
+                                         "='\"" + std::string(spec) + "\"' for the name"};
+        return false;
+    }
+    if (other) {
+        column = *other;
+        return true;
+    }
+    if (!shape.header) {
+        failure = {0, NoNames(settings)};
+        return false;
+    }
+    if (named.size() > 1) {
+        std::vector<std::string> which;
+        which.reserve(named.size());
+        for (const std::size_t c : named) {
+            which.push_back(ColumnName(shape, c));
+        }
+        failure = {shape.headerLine, Count(named.size(), "column is", "columns are") + " named " + Quoted(name) +
+                                         " (" + Few(which) + "): give one by its number, as " +
+                                         ColumnOption(shape, option, named.front())};
+        return false;
+    }
+    if (named.size() == 1) {
+        column = named.front();
+        return true;
     }
     std::vector<std::string> names;
     bool utf8 = true;
@@ -37,7 +109,7 @@ bool ByName(const Shape& shape, const Settings& settings, Columns& columns, Fail
         names.push_back(Quoted(c.name));
         utf8 = utf8 && IsUtf8(c.name);
     }
-    const std::string wanted = "no column " + Quoted(settings.column) + " in the header";
+    const std::string wanted = "no column " + Quoted(name) + " in the header";
     failure = {shape.headerLine, utf8 ? wanted + "; its columns are " + Few(names)
                                       : wanted + ", whose names hold bytes that are not UTF-8: " + EncodingAdvice()};
     return false;
@@ -55,6 +127,7 @@ bool Guess(const Shape& shape, const Settings& settings, Columns& columns, Failu
     }
     if (found.size() == 1) {
         columns.value = found.front();
+        columns.guessed = true;
         return true;
     }
     if (found.size() > 1) {
@@ -69,19 +142,52 @@ bool Guess(const Shape& shape, const Settings& settings, Columns& columns, Failu
     if (shape.width == 1 && shape.columns.front().kind == Kind::text) {
         failure = {shape.columns.front().otherLine,
                    "no values: the lines are not values, as " + Quoted(shape.columns.front().other) + " is not" +
-                       (settings.delimiter ? "" : ", nor parted by a delimiter: give --delimiter, or --skip if a "
-                                                  "preamble comes first")};
+                       (settings.delimiter || shape.sheet
+                            ? ""
+                            : ", nor parted by a delimiter: give --delimiter, or --skip if a preamble comes first")};
         return false;
     }
     failure = {0, "no column holds values: give the column with --column"};
     return false;
 }
 
+// The column of dates, where --date-column names it or none.
+bool DateNamed(const Shape& shape, const Settings& settings, Columns& columns, Failure& failure)
+{
+    std::size_t c = 0;
+    if (!Resolve(shape, settings, settings.dateColumn, "date-column", c, failure)) {
+        return false;
+    }
+    const Column& column = shape.columns[c];
+    if (c == columns.value) {
+        failure = {0, "--date-column names " + ColumnName(shape, c) + ", the column of values"};
+        return false;
+    }
+    if (column.kind != Kind::dates) {
+        const bool shaped = column.undatedLine != 0;
+        failure = {shaped ? column.undatedLine : column.otherLine,
+                   ColumnName(shape, c) + " holds no dates this program reads" +
+                       (column.otherLine != 0 || shaped
+                            ? std::string(", as ") + Quoted(shaped ? column.undated : column.other) + " is not one"
+                            : std::string()) +
+                       ": give --date-column=none to keep the file's order"};
+        return false;
+    }
+    columns.date = c;
+    return true;
+}
+
 }  // namespace
+
+std::string ColumnOption(const Shape& shape, std::string_view option, std::size_t column)
+{
+    const std::string number = std::to_string(column + 1);
+    return "--" + std::string(option) + "=" + (Named(shape, number).empty() ? "" : "#") + number;
+}
 
 std::string ColumnName(const Shape& shape, std::size_t column)
 {
-    std::string name = "column " + std::to_string(column + 1);
+    std::string name = "column " + (shape.sheet ? ColumnLetters(column) : std::to_string(column + 1));
     if (shape.header && column < shape.columns.size() && !shape.columns[column].name.empty()) {
         name += " (" + Quoted(shape.columns[column].name) + ")";
     }
@@ -91,17 +197,31 @@ std::string ColumnName(const Shape& shape, std::size_t column)
 bool FindColumns(const Shape& shape, const Settings& settings, Columns& columns, Failure& failure)
 {
     columns = Columns{};
-    const auto number = ReadCount(settings.column);
-    if (number && (*number < 1 || *number > shape.width)) {
-        failure = {0, "there is no column " + settings.column + ": the file has " +
-                          Count(shape.width, "column", "columns")};
+    if (settings.column.empty()) {
+        if (!Guess(shape, settings, columns, failure)) {
+            return false;
+        }
+    } else if (!Resolve(shape, settings, settings.column, "column", columns.value, failure)) {
         return false;
     }
-    if (number) {
-        columns.value = *number - 1;
-    } else if (!(settings.column.empty() ? Guess(shape, settings, columns, failure)
-                                         : ByName(shape, settings, columns, failure))) {
+    const Column& chosen = shape.columns.at(columns.value);
+    if (chosen.unread) {
+        failure = {chosen.unreadLine, Quoted(chosen.unreadCell) + " in " + ColumnName(shape, columns.value) +
+                                          " is a number with a unit or a separator this program does not read, "
+                                          "so no value of it can be written"};
         return false;
+    }
+    if (settings.dateColumn == "none") {
+        for (std::size_t c = 0; c < shape.columns.size(); ++c) {
+            const Column& column = shape.columns[c];
+            if (c != columns.value && (column.kind == Kind::dates || column.looksDated) && !columns.setAside) {
+                columns.setAside = c;
+            }
+        }
+        return true;
+    }
+    if (!settings.dateColumn.empty()) {
+        return DateNamed(shape, settings, columns, failure);
     }
     for (std::size_t c = 0; c < shape.columns.size(); ++c) {
         if (c != columns.value && shape.columns[c].kind == Kind::dates) {
@@ -121,8 +241,8 @@ bool FindColumns(const Shape& shape, const Settings& settings, Columns& columns,
         const bool shaped = column.undatedLine != 0;
         failure = {shaped ? column.undatedLine : column.otherLine,
                    ColumnName(shape, c) + " looks like dates, but " + Quoted(shaped ? column.undated : column.other) +
-                       " is none this program reads: give --oldest-first or --newest-first to take the rows in the "
-                       "order you name"};
+                       " is none this program reads: give --date-column=none to keep the file's order, or "
+                       "--oldest-first or --newest-first to take the rows in the order you name"};
         return false;
     }
     return true;

@@ -1,16 +1,19 @@
 // The one pass over the file: its first lines held as a sample for the
-// shape, then each row, the sample's among them, checked against it. What
-// the rows settle as they go (the decimal mark, the order of day and month,
-// the way the dates run, the unit) is kept as it is settled, with the row
-// that settled it, for the message that a later row at odds with it gets.
+// shape, then each row, the sample's among them, held to it: its width,
+// the kind of each of its cells, its value and its date. What the rows
+// settle as they go (the decimal mark, the order of day and month, the way
+// the dates run, the unit) is kept as it is settled, with the row that
+// settled it, for the message that a later row at odds with it gets.
 
 #include "Convert.h"
 
 #include <algorithm>
 
 #include "Dates.h"
+#include "Delimiter.h"
 #include "Order.h"
 #include "Records.h"
+#include "Types.h"
 #include "Values.h"
 #include "Words.h"
 
@@ -25,6 +28,58 @@ std::string MarkName(Mark mark)
 {
     return mark == Mark::point ? "a decimal point" : "a decimal comma";
 }
+
+// The least magnitude that a 32-bit float cannot hold, as a float reads
+// it: halfway between the largest float and 2^128, which rounds up.
+constexpr std::string_view floatBound = "340282356779733661637539395458142568448";
+
+// Whether the number Adat.txt's text (a minus, digits, a full stop and
+// digits, an exponent) is past the float range, so that erosodes could
+// not read it.
+bool PastFloatRange(std::string_view text)
+{
+    std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+    std::string digits;
+    long long point = 0;  // digits before the full stop
+    bool seen = false;
+    for (; i < text.size() && text[i] != 'e'; ++i) {
+        if (text[i] == '.') {
+            seen = true;
+            continue;
+        }
+        if (digits.empty() && text[i] == '0') {
+            point -= seen ? 1 : 0;
+            continue;
+        }
+        digits += text[i];
+        point += seen ? 0 : 1;
+    }
+    if (digits.empty()) {
+        return false;
+    }
+    long long exponent = 0;
+    if (i < text.size()) {
+        const bool minus = i + 1 < text.size() && text[i + 1] == '-';
+        for (std::size_t k = i + (minus ? 2 : 1); k < text.size(); ++k) {
+            exponent = std::min<long long>(exponent * 10 + (text[k] - '0'), 1000000);
+        }
+        exponent = minus ? -exponent : exponent;
+    }
+    // The value is 0.DIGITS times ten to the power point + exponent.
+    const long long magnitude = point + exponent;
+    const auto bound = static_cast<long long>(floatBound.size());
+    if (magnitude != bound) {
+        return magnitude > bound;
+    }
+    return std::string_view(digits).substr(0, floatBound.size()) >= floatBound;
+}
+
+// What a column's cells are held to, row by row.
+struct Held {
+    std::size_t column = 0;
+    Kind kind = Kind::empty;
+    bool compact = false;
+};
 
 class Conversion {
 public:
@@ -53,15 +108,20 @@ private:
         return false;
     }
     bool Begin();
+    bool Columns();
     bool Rows();
     bool Row(const Record& r);
+    bool Fits(const Record& r);
+    bool Others(const Record& r);
+    bool Filled(const Record& r, Held& held, std::string_view cell);
     bool Value(const Record& r, std::string_view cell, Number& n);
     bool Dated(const Record& r, std::string_view cell, Date& d);
-    bool Misfit(const Record& r, const std::string& what, std::string_view cell);
+    bool Misfit(const Record& r, std::string what, std::string_view cell);
     bool Missing(const Record& r, std::string_view cell);
     void Settle(const Number& n, const Record& r, std::string_view cell);
     bool Finish();
     bool FindMark();
+    [[nodiscard]] std::string OtherDates() const;
     [[nodiscard]] std::string WiderRow(std::size_t width) const;
     bool NotText(std::string_view held);
 
@@ -72,6 +132,7 @@ private:
     Records records;
     Splitter splitter;
     Chronology dates;
+    std::vector<Held> held;  // the columns but those of the value and the date
     bool headerTaken = false;
     std::size_t rows = 0;  // rows of data, those left out among them
     bool canPoint = true;
@@ -81,6 +142,8 @@ private:
     std::size_t differentLine = 0;
     std::string differentCell;
     std::size_t unitLine = 0;
+    std::size_t plainLine = 0;  // the first value without a unit
+    std::string plainCell;
 };
 
 bool Conversion::Begin()
@@ -96,14 +159,14 @@ bool Conversion::Begin()
             return Fail(0, why);
         }
         // Two lines at least: a header and a row to compare it with.
-        const std::string_view held = records.Held();
-        const std::size_t first = held.find_first_of("\r\n");
-        const std::size_t nul = held.find('\0');
+        const std::string_view sample = records.Held();
+        const std::size_t first = sample.find_first_of("\r\n");
+        const std::size_t nul = sample.find('\0');
         if (nul != std::string_view::npos) {
-            return Fail(records.Line() + LineEnds(held.substr(0, nul)), "a NUL byte, which no text file holds");
+            return Fail(records.Line() + LineEnds(sample.substr(0, nul)), "a NUL byte, which no text file holds");
         }
         if (records.Final() || size > 2 * Records::longest ||
-            (first != std::string_view::npos && held.find_first_of("\r\n", first + 2) != std::string_view::npos)) {
+            (first != std::string_view::npos && sample.find_first_of("\r\n", first + 2) != std::string_view::npos)) {
             break;
         }
         size *= 2;
@@ -135,6 +198,18 @@ bool Conversion::Begin()
         return false;
     }
     splitter = Splitter(outcome.shape.delimiter, true);
+    return Columns();
+}
+
+// What the columns but those of the value and the date are held to.
+bool Conversion::Columns()
+{
+    const Shape& shape = outcome.shape;
+    for (std::size_t c = 0; c < shape.width; ++c) {
+        if (c != outcome.columns.value && c != outcome.columns.date) {
+            held.push_back({c, shape.columns[c].kind, shape.columns[c].compact});
+        }
+    }
     if (settings.decimal) {
         canPoint = *settings.decimal == Mark::point;
         canComma = *settings.decimal == Mark::comma;
@@ -144,11 +219,11 @@ bool Conversion::Begin()
 
 // Bytes that are not UTF-8 in the first lines, with no encoding named: the
 // file's shape cannot be read from them, nor its names and values shown.
-bool Conversion::NotText(std::string_view held)
+bool Conversion::NotText(std::string_view sample)
 {
-    const std::size_t first = std::min(FirstNotUtf8(held), held.size() - 1);
-    return Fail(records.Line() + LineEnds(held.substr(0, first)), std::string("this line holds bytes that are not UTF-8 (") +
-                                            "0x" + Printable(held.substr(first, 1)).substr(2) + "): " + EncodingAdvice());
+    const std::size_t first = std::min(FirstNotUtf8(sample), sample.size() - 1);
+    return Fail(records.Line() + LineEnds(sample.substr(0, first)), std::string("this line holds bytes that are not UTF-8 (") +
+                                            "0x" + Printable(sample.substr(first, 1)).substr(2) + "): " + EncodingAdvice());
 }
 
 std::string Conversion::WiderRow(std::size_t width) const
@@ -182,18 +257,13 @@ bool Conversion::Rows()
     }
 }
 
-bool Conversion::Row(const Record& r)
+// Whether the row is as wide as the header: a wider one holds a delimiter
+// in a value, or is no row of the table; a narrower one lacks a cell of a
+// column that holds values or dates, and would give the next column's.
+bool Conversion::Fits(const Record& r)
 {
     const Shape& shape = outcome.shape;
     const std::size_t width = Width(r);
-    if (width == 0) {
-        return true;
-    }
-    if (shape.header && !headerTaken) {
-        headerTaken = true;
-        return true;
-    }
-    ++rows;
     if (width > shape.width) {
         const std::string what = WiderRow(width);
         // Where no row has fit yet, the file's shape is at fault, not the row.
@@ -202,15 +272,45 @@ bool Conversion::Row(const Record& r)
         }
         return Misfit(r, what, {});
     }
-    const std::size_t column = outcome.columns.value;
-    if (column >= r.fields.size()) {
-        return Misfit(r,
-                      "this line has " + Count(r.fields.size(), "field", "fields") + ", and no " +
-                          ColumnName(shape, column),
-                      {});
+    for (std::size_t c = r.fields.size(); c < shape.width; ++c) {
+        const Kind kind = shape.columns[c].kind;
+        if (kind == Kind::values || kind == Kind::dates || c == outcome.columns.value || c == outcome.columns.date) {
+            return Misfit(r,
+                          "this line has " + Count(r.fields.size(), "field", "fields") + ", where " +
+                              (shape.header ? "the header on line " + std::to_string(shape.headerLine) + " has "
+                                            : "the lines before have ") +
+                              std::to_string(shape.width) + ": no cell for " + ColumnName(shape, c),
+                          {});
+        }
     }
+    return true;
+}
+
+bool Conversion::Row(const Record& r)
+{
+    const Shape& shape = outcome.shape;
+    if (Width(r) == 0) {
+        return true;
+    }
+    if (shape.header && !headerTaken) {
+        headerTaken = true;
+        return true;
+    }
+    ++rows;
+    // A row that does not fit is left out, or ends the run.
+    const std::size_t bad = outcome.bad;
+    if (!Fits(r)) {
+        return false;
+    }
+    if (outcome.bad == bad && !Others(r)) {
+        return false;
+    }
+    if (outcome.bad != bad) {
+        return true;
+    }
+    const std::size_t column = outcome.columns.value;
     const std::string_view cell = Trim(r.fields[column]);
-    if (IsMissing(cell)) {
+    if (TypedOf(r, column) == Typed::text && IsMissing(cell)) {
         return Missing(r, cell);
     }
     Number n;
@@ -236,6 +336,60 @@ bool Conversion::Row(const Record& r)
         return Fail(r.line, "out of memory: the values kept reach " +
                                 std::to_string(outcome.values.Bytes() >> 20) + " MiB, what this run may take");
     }
+    outcome.firstRow = outcome.firstRow == 0 ? r.line : outcome.firstRow;
+    outcome.lastRow = r.line;
+    return true;
+}
+
+// The cells of the other columns, each held to its column's kind.
+bool Conversion::Others(const Record& r)
+{
+    const Shape& shape = outcome.shape;
+    for (Held& h : held) {
+        const std::string_view cell = Trim(Field(r, h.column));
+        if (h.kind == Kind::text || IsMissing(cell)) {
+            continue;
+        }
+        if (h.kind == Kind::empty) {
+            if (!Filled(r, h, cell)) {
+                return false;
+            }
+            continue;
+        }
+        const Judgement j = Judge(cell, TypedOf(r, h.column), h.compact);
+        const bool fits = h.kind == Kind::values ? j.cell == Cell::value : j.cell == Cell::date;
+        if (!fits) {
+            return Misfit(r,
+                          Quoted(cell) + " in " + ColumnName(shape, h.column) + " is no " +
+                              (h.kind == Kind::values ? "value" : "date") + ", where the column holds " +
+                              (h.kind == Kind::values ? "values" : "dates"),
+                          cell);
+        }
+    }
+    return true;
+}
+
+// A column empty in the sample takes the kind of its first cell: text, or
+// dates beside the column of dates; a value where the column of values was
+// found as the only one, or dates where none were, would undo the shape.
+bool Conversion::Filled(const Record& r, Held& h, std::string_view cell)
+{
+    const Shape& shape = outcome.shape;
+    const Judgement j = Judge(cell, TypedOf(r, h.column), h.compact);
+    const std::string column = ColumnName(shape, h.column);
+    const std::string before = "empty in the lines before, holds " + Quoted(cell) + " here";
+    if (j.cell == Cell::value && outcome.columns.guessed) {
+        return Misfit(r,
+                      column + ", " + before + ", and so a second column of values" +
+                          (shape.delimiter == ',' ? " (a decimal comma not in quotes?)" : ""),
+                      cell);
+    }
+    if (j.cell == Cell::date && !outcome.columns.date && settings.dateColumn != "none" &&
+        settings.order == Order::guessed) {
+        return Fail(r.line, column + ", " + before + ": dates where the rows before have none to put them in order "
+                                     "by; give --date-column=none to keep the file's order");
+    }
+    h.kind = j.cell == Cell::value ? Kind::values : j.cell == Cell::date ? Kind::dates : Kind::text;
     return true;
 }
 
@@ -243,15 +397,41 @@ bool Conversion::Row(const Record& r)
 // digits are left empty where the row is left out.
 bool Conversion::Value(const Record& r, std::string_view cell, Number& n)
 {
-    n = ReadNumber(cell);
+    const std::string column = ColumnName(outcome.shape, outcome.columns.value);
+    n = NumberOf(cell, TypedOf(r, outcome.columns.value));
     if ((n.point && canPoint) || (n.comma && canComma)) {
-        if (n.unit.empty() || outcome.unit.empty() || n.unit == outcome.unit) {
+        std::string normal;
+        Normalize(n.digits, n.point && canPoint ? Mark::point : Mark::comma, normal);
+        if (PastFloatRange(normal)) {
+            n = Number{};
+            return Misfit(r, Quoted(cell) + " in " + column + " is past what a 32-bit float holds (3.4e38), "
+                                                              "which erosodes reads",
+                          cell);
+        }
+        const bool united = !n.unit.empty();
+        if (united && plainLine != 0) {
+            const std::string what = Quoted(cell) + " in " + column + " is in " + Quoted(n.unit) + ", where line " +
+                                     std::to_string(plainLine) + "'s " + Quoted(plainCell) + " has no unit";
+            n = Number{};
+            return Misfit(r, what, cell);
+        }
+        if (!united && unitLine != 0) {
+            const std::string what = Quoted(cell) + " in " + column + " has no unit, where line " +
+                                     std::to_string(unitLine) + "'s values are in " + Quoted(outcome.unit);
+            n = Number{};
+            return Misfit(r, what, cell);
+        }
+        if (!united || outcome.unit.empty() || n.unit == outcome.unit) {
             return true;
         }
     }
-    const std::string column = ColumnName(outcome.shape, outcome.columns.value);
     if (!n.point && !n.comma) {
-        return Misfit(r, Quoted(cell) + " in " + column + " is no value", cell);
+        n = Number{};
+        return Misfit(r,
+                      Quoted(cell) + " in " + column +
+                          (LooksLikeAValue(cell) ? " is a number with a unit or a separator this program does not read"
+                                                 : " is no value"),
+                      cell);
     }
     if (!(n.point && canPoint) && !(n.comma && canComma)) {
         const Mark mark = canPoint ? Mark::point : Mark::comma;
@@ -269,7 +449,7 @@ bool Conversion::Value(const Record& r, std::string_view cell, Number& n)
 
 bool Conversion::Dated(const Record& r, std::string_view cell, Date& d)
 {
-    d = ReadDate(cell);
+    d = DateOf(cell, outcome.shape.columns[*outcome.columns.date].compact);
     if (dates.Fits(d)) {
         return true;
     }
@@ -290,13 +470,16 @@ bool Conversion::Dated(const Record& r, std::string_view cell, Date& d)
 // A row that does not fit the file's shape: left out with --skip-bad-rows,
 // else the end of the run; bytes that are not UTF-8 in it call for the
 // file's encoding instead.
-bool Conversion::Misfit(const Record& r, const std::string& what, std::string_view cell)
+bool Conversion::Misfit(const Record& r, std::string what, std::string_view cell)
 {
     if (!IsUtf8(cell)) {
         return Fail(r.line, what + ": it holds bytes that are not UTF-8; " + EncodingAdvice());
     }
     if (!settings.skipBadRows) {
-        return Fail(r.line, what + ": --skip-bad-rows leaves out such rows");
+        // The first row, where no header was found, may be one.
+        const bool first = rows == 1 && !outcome.shape.header && settings.header == Header::guessed;
+        return Fail(r.line, what + ": --skip-bad-rows leaves out such rows" +
+                                (first ? ", or --header where this line names the columns" : ""));
     }
     ++outcome.bad;
     outcome.firstBad = outcome.firstBad == 0 ? r.line : outcome.firstBad;
@@ -333,6 +516,10 @@ void Conversion::Settle(const Number& n, const Record& r, std::string_view cell)
         outcome.unit = n.unit;
         unitLine = r.line;
     }
+    if (n.unit.empty() && plainLine == 0) {
+        plainLine = r.line;
+        plainCell = cell;
+    }
 }
 
 bool Conversion::FindMark()
@@ -359,6 +546,20 @@ bool Conversion::FindMark()
     return true;
 }
 
+// The way forward from dates out of order: another column of them, or
+// the file's own order.
+std::string Conversion::OtherDates() const
+{
+    const Shape& shape = outcome.shape;
+    for (std::size_t c = 0; c < shape.width; ++c) {
+        if (c != outcome.columns.value && c != *outcome.columns.date && shape.columns[c].kind == Kind::dates) {
+            return ": give --date-column=" + std::to_string(c + 1) + " to put the rows in order by " +
+                   ColumnName(shape, c) + ", or --date-column=none to keep the file's order";
+        }
+    }
+    return ": give --date-column=none to keep the file's order";
+}
+
 bool Conversion::Finish()
 {
     if (outcome.values.Size() == 0) {
@@ -372,8 +573,15 @@ bool Conversion::Finish()
         return false;
     }
     if (outcome.columns.date) {
-        return dates.Decide(settings.order, ColumnName(outcome.shape, *outcome.columns.date), outcome.reversed,
-                            failure);
+        if (!dates.Decide(settings.order, ColumnName(outcome.shape, *outcome.columns.date), outcome.reversed,
+                          failure)) {
+            if (failure.what.find("out of order") != std::string::npos) {
+                failure.what += OtherDates();
+            }
+            return false;
+        }
+        outcome.sharedDays = dates.SharedDays();
+        return true;
     }
     outcome.reversed = settings.order == Order::newestFirst;
     return true;

@@ -18,23 +18,34 @@ namespace csv {
 namespace {
 
 constexpr std::string_view usage = R"(Usage: erosodes-csv [OPTION]... [FILE]
-Write Adat.txt, the data file of erosodes, from one column of the CSV file
-FILE: one value a line, with a full stop and no thousands separators, oldest
-day first. With no FILE, or when FILE is -, read standard input.
+Write Adat.txt, the data file of erosodes, from one column of FILE, a CSV
+file or a spreadsheet (.xlsx, .ods): one value a line, with a full stop and
+no thousands separators, oldest day first. With no FILE, or when FILE is -,
+read standard input.
 
 Mandatory arguments to long options are mandatory for short options too.
   -c, --column=NAME|N     the column of values, by the header's name for it or
-                            by its number from 1; needed where more than one
-                            column holds values
+                            by its number from 1 (#N where N is a name too,
+                            "NAME" in double quotes for the name alone), in a
+                            spreadsheet by its letter too (C); needed where
+                            more than one column holds values
+      --date-column=NAME|N  the column of dates to put the rows in order by,
+                            or 'none' to keep the file's order; by default
+                            the first other column of dates
+      --sheet=NAME|N      the spreadsheet's sheet, by name or number from 1;
+                            by default the first
   -d, --delimiter=C       what parts the fields: ',', ';', '|', 'tab',
                             'space' (runs of blanks) or 'none' (one column);
-                            by default found from the lines
+                            by default found from the lines (not for a
+                            spreadsheet, whose cells are apart)
       --decimal=C         the decimal mark, '.' or ','; by default found
                             from a value that reads with one of them only
+                            (not for a spreadsheet, whose numbers have none)
   -e, --encoding=NAME     the file's encoding: utf-8, utf-16, windows-1250,
                             windows-1252, iso-8859-2, macintosh and others;
                             by default UTF-8 or UTF-16 by their marks and
-                            bytes (on Windows, else the system's code page)
+                            bytes (on Windows, else the system's code page);
+                            not for a spreadsheet, whose text is Unicode
       --header            the first line names the columns
       --no-header         the first line is data (by default found by
                             comparing its cells with the rest)
@@ -51,11 +62,17 @@ Mandatory arguments to long options are mandatory for short options too.
       --version           output version information and exit
 
 The delimiter, the header, the column of values and the column of dates are
-found from the file's first lines, and every row is then held to them.
-Where a column holds dates, the rows are put oldest first by them, and
-dates out of order are an error. Values may carry a currency or a unit
+found from the file's first lines, and every row is then held to them: each
+column keeps its kind (values, dates, text) and each row the header's width.
+Where a column holds dates, the rows are put oldest first by them, rows of
+one date keeping the file's order, and dates out of order are an error. The
+summary ends with the options that repeat the reading. Values may carry a currency or a unit
 (401,25 Ft, $401.25); thousands separators are read in the file's
 convention (1,234.50, 1.234,50 or 1 234,50).
+
+A spreadsheet is read as it is stored, found by its content whatever its
+name: numbers as the stored numbers, dates by their cells' formats, formulas
+by the values saved with them, the first sheet unless --sheet says another.
 
 Nothing is written unless every value is read: a value that is no number,
 a missing one, a row that does not fit, a column not found, values that read
@@ -87,6 +104,26 @@ bool Column(Request& r, std::string_view value, std::string& why)
         return false;
     }
     r.settings.column = value;
+    return true;
+}
+
+bool DateColumn(Request& r, std::string_view value, std::string& why)
+{
+    if (value.empty()) {
+        why = "--date-column needs a name, a number or 'none'";
+        return false;
+    }
+    r.settings.dateColumn = value;
+    return true;
+}
+
+bool SheetOption(Request& r, std::string_view value, std::string& why)
+{
+    if (value.empty()) {
+        why = "--sheet needs a name or a number";
+        return false;
+    }
+    r.settings.sheet = value;
     return true;
 }
 
@@ -149,8 +186,10 @@ bool OutputOption(Request& r, std::string_view value, std::string& why)
     return true;
 }
 
-constexpr std::array<Option, 15> options{{
+constexpr std::array<Option, 17> options{{
     {"column", 'c', true, Column},
+    {"date-column", 0, true, DateColumn},
+    {"sheet", 0, true, SheetOption},
     {"delimiter", 'd', true, DelimiterOption},
     {"decimal", 0, true, Decimal},
     {"encoding", 'e', true, EncodingOption},

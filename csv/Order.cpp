@@ -16,10 +16,16 @@ void Chronology::Take(const Date& d, std::size_t line, std::string_view cell)
         Run& r = runs.at(static_cast<unsigned>(o));
         const std::int64_t moment = At(d, o);
         if (rows > 0 && !r.broken) {
+            // Rows of one date keep the file's order.
             const int way = moment > r.last ? 1 : moment < r.last ? -1 : 0;
-            if (way == 0 || (r.way != 0 && way != r.way)) {
+            r.shared += static_cast<std::size_t>(way == 0 && !r.sharing);
+            r.sharing = way == 0;
+            if (way == 0) {
+                r.last = moment;
+                continue;
+            }
+            if (r.way != 0 && way != r.way) {
                 r.broken = true;
-                r.repeated = way == 0;
                 r.line = line;
                 r.cell = cell;
                 r.beforeLine = lastLine;
@@ -43,10 +49,6 @@ Failure Chronology::Broken(const std::string& dates) const
         const Run& r = runs.at(static_cast<unsigned>(o));
         if ((possible & Bit(o)) == 0 || !r.broken) {
             continue;
-        }
-        if (r.repeated) {
-            return {r.line, dates + " repeat: " + Quoted(r.cell) + " is on line " + std::to_string(r.beforeLine) +
-                                " too, and a day has one value"};
         }
         return {r.line, dates + " are out of order: " + Quoted(r.cell) + " follows " + Quoted(r.before) + " on line " +
                             std::to_string(r.beforeLine) + ", where the dates before run " +
@@ -74,7 +76,8 @@ bool Chronology::Decide(Order given, const std::string& column, bool& reversed, 
     const std::string dates = "the dates in " + column;
     if (!up && !down) {
         failure = Broken(dates);
-        return false;
+        // Every row of one date: the file's order, as for one row.
+        return failure.what.empty();
     }
     if (up && down) {
         // Day and month read either way, and the two ways run opposite ways.
@@ -89,6 +92,17 @@ bool Chronology::Decide(Order given, const std::string& column, bool& reversed, 
     }
     reversed = down;
     return true;
+}
+
+std::size_t Chronology::SharedDays() const
+{
+    for (const DayOrder o : dayOrders) {
+        const Run& r = runs.at(static_cast<unsigned>(o));
+        if ((possible & Bit(o)) != 0 && !r.broken) {
+            return r.shared;
+        }
+    }
+    return 0;
 }
 
 }  // namespace csv

@@ -25,6 +25,8 @@ public:
     // Whether the rows are to be reversed, as the dates and what the user
     // said settle it; false, with why, where they cannot.
     bool Decide(Order given, const std::string& column, bool& reversed, Failure& failure) const;
+    // The days on more than one row, in the order decided.
+    [[nodiscard]] std::size_t SharedDays() const;
 
 private:
     [[nodiscard]] Failure Broken(const std::string& dates) const;
@@ -34,7 +36,8 @@ private:
         std::int64_t last = 0;
         int way = 0;  // 1 oldest first, -1 newest first, 0 not yet seen
         bool broken = false;
-        bool repeated = false;
+        bool sharing = false;     // the last row's date is the one before's
+        std::size_t shared = 0;   // days on more than one row
         std::size_t line = 0;
         std::string cell;
         std::size_t beforeLine = 0;

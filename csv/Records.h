@@ -22,9 +22,14 @@ namespace csv {
 // run of blanks and tabs, else the character.
 using Delimiter = char;
 
+// How a spreadsheet stored a cell: a number or a date needs no guess of
+// its convention. A CSV file's cells are all text.
+enum class Typed : unsigned char { text, number, date };
+
 struct Record {
-    std::size_t line = 0;  // the line it starts on, from 1
+    std::size_t line = 0;  // the line it starts on, from 1 (a sheet's row)
     std::vector<std::string_view> fields;
+    std::vector<Typed> typed;  // empty where all are text
 };
 
 // The line ends within text: LF, CR LF and CR each count once.
@@ -37,6 +42,11 @@ std::size_t Width(const Record& r);
 inline std::string_view Field(const Record& r, std::size_t i)
 {
     return i < r.fields.size() ? r.fields[i] : std::string_view();
+}
+
+inline Typed TypedOf(const Record& r, std::size_t i)
+{
+    return i < r.typed.size() ? r.typed[i] : Typed::text;
 }
 
 // Splits records off text. Strict, a quote that never closes, text after

@@ -20,6 +20,8 @@ enum class Order { guessed, oldestFirst, newestFirst };
 
 struct Settings {
     std::string column;                    // a header's name or a number from 1; empty: guessed
+    std::string dateColumn;                // the column to sort by, or "none"; empty: guessed
+    std::string sheet;                     // a spreadsheet's sheet, by name or number; empty: the first
     std::optional<Delimiter> delimiter;    // guessed where not given
     std::optional<Mark> decimal;           // from the values where not given
     Header header = Header::guessed;

@@ -10,6 +10,7 @@
 
 #include "Console.h"
 #include "Convert.h"
+#include "Delimiter.h"
 #include "Input.h"
 #include "Options.h"
 #include "Output.h"
@@ -72,7 +73,8 @@ std::string Order(const Outcome& o, const Request& r)
                                                                             : "";
     if (o.columns.setAside) {
         return std::string(o.reversed ? "rows reversed" : "rows in the file's order") + given + ", " +
-               ColumnName(shape, *o.columns.setAside) + " not read as dates";
+               ColumnName(shape, *o.columns.setAside) + " not read as dates" +
+               (r.settings.dateColumn == "none" ? " (--date-column=none)" : "");
     }
     if (!o.columns.date) {
         return std::string(o.reversed ? "rows reversed" : "rows in the file's order") + given + ": no column of dates";
@@ -84,12 +86,72 @@ std::string Order(const Outcome& o, const Request& r)
            ColumnName(shape, *o.columns.date) + (o.reversed ? ", which run newest first" : "");
 }
 
+// The options that repeat the reading, for a user to check it or pin it.
+std::string ReadAs(const Outcome& o, const Request& r)
+{
+    const Shape& shape = o.shape;
+    std::string options;
+    const auto add = [&](const std::string& option) { options += " " + option; };
+    if (shape.sheet) {
+        add("--sheet=" + std::to_string(o.sheetNumber));
+    } else {
+        if (r.settings.skip > 0) {
+            add("--skip=" + std::to_string(r.settings.skip));
+        }
+        const std::string delimiter = DelimiterOption(shape.delimiter);
+        const bool plain = shape.delimiter == ',' || shape.delimiter == 0 || shape.delimiter == '\t' ||
+                           shape.delimiter == ' ';
+        add(plain ? delimiter : delimiter.substr(0, delimiter.size() - 1) + "'" + delimiter.back() + "'");
+        if (o.encoding != Encoding::automatic && o.encoding != Encoding::utf8) {
+            add("--encoding=" + std::string(NameOf(o.encoding)));
+        }
+        if (o.mark) {
+            add(*o.mark == Mark::comma ? "--decimal=," : "--decimal=.");
+        }
+    }
+    add(shape.header ? "--header" : "--no-header");
+    add(ColumnOption(shape, "column", o.columns.value));
+    if (o.columns.date) {
+        add(ColumnOption(shape, "date-column", *o.columns.date));
+    } else if (o.columns.setAside || !r.settings.dateColumn.empty()) {
+        add("--date-column=none");
+    }
+    if (r.settings.order == csv::Order::newestFirst) {
+        add("--newest-first");
+    } else if (r.settings.order == csv::Order::oldestFirst) {
+        add("--oldest-first");
+    }
+    if (o.missing > 0) {
+        add("--skip-missing");
+    }
+    if (o.bad > 0) {
+        add("--skip-bad-rows");
+    }
+    return "read as:" + options;
+}
+
+// What was read: the column, and in a sheet the sheet and its rows.
+std::string Source(const Outcome& o, const Request& r)
+{
+    const Shape& shape = o.shape;
+    std::string said = ColumnName(shape, o.columns.value) + " of ";
+    if (shape.sheet) {
+        said += "sheet " + Quoted(o.sheet) + ", rows " + std::to_string(o.firstRow) + " to " +
+                std::to_string(o.lastRow) + ", of ";
+    }
+    return said + InputName(r);
+}
+
 std::string Summary(const Outcome& o, const Request& r, std::size_t otherLinks)
 {
     const Shape& shape = o.shape;
-    std::string said = "wrote " + Count(o.values.Size(), "value", "values") + " of " +
-                       ColumnName(shape, o.columns.value) + " of " + InputName(r) + " to " + OutputName(r) + ": ";
-    said += shape.delimiter == 0 ? "one column" : "fields separated by " + DelimiterName(shape.delimiter);
+    std::string said = "wrote " + Count(o.values.Size(), "value", "values") + " of " + Source(o, r) + " to " +
+                       OutputName(r) + ": ";
+    if (shape.sheet) {
+        said += o.kind;
+    } else {
+        said += shape.delimiter == 0 ? "one column" : "fields separated by " + DelimiterName(shape.delimiter);
+    }
     said += shape.header ? ", a header line" : ", no header line";
     if (o.mark) {
         said += *o.mark == Mark::comma ? ", decimal comma" : ", decimal point";
@@ -102,17 +164,20 @@ std::string Summary(const Outcome& o, const Request& r, std::size_t otherLinks)
     }
     said += ", " + Order(o, r);
     if (o.missing > 0) {
-        said += ", " + Count(o.missing, "day", "days") + " left out with no value (the first on line " +
-                std::to_string(o.firstMissing) + ")";
+        said += ", " + Count(o.missing, "day", "days") + " left out with no value (the first on " +
+                (shape.sheet ? "row " : "line ") + std::to_string(o.firstMissing) + ")";
     }
     if (o.bad > 0) {
-        said += ", " + Count(o.bad, "row", "rows") + " left out as not fitting (the first on line " +
-                std::to_string(o.firstBad) + ")";
+        said += ", " + Count(o.bad, "row", "rows") + " left out as not fitting (the first on " +
+                (shape.sheet ? "row " : "line ") + std::to_string(o.firstBad) + ")";
+    }
+    if (o.sharedDays > 0) {
+        said += ", " + Count(o.sharedDays, "day", "days") + " on more than one row, kept in the file's order";
     }
     if (otherLinks > 0) {
         said += "; its " + Count(otherLinks, "other link keeps", "other links keep") + " the old values";
     }
-    return said;
+    return said + "; " + ReadAs(o, r);
 }
 
 bool WriteValues(Output& out, const Outcome& o, std::string& why)

@@ -483,6 +483,9 @@ INSTANTIATE_TEST_SUITE_P(Files, Reads, testing::Values(
              {"1", "2", "3"}},
     ReadCase{"a unit on every value", "Date;Close\n2024.01.02.;401,25 Ft\n2024.01.03.;402 Ft\n", {"401.25", "402"}},
     ReadCase{"space-separated columns", "Date Close\n2024-01-02 401.25\n2024-01-03   402\n", {"401.25", "402"}},
+    ReadCase{"a day on two rows, in the file's order", "Date,Close\n2024-01-02,1\n2024-01-02,2\n", {"1", "2"}},
+    ReadCase{"a day on two rows newest first, reversed with the file",
+             "Date,Close\n2024-01-03,3\n2024-01-02,2\n2024-01-02,1\n", {"1", "2", "3"}},
     ReadCase{"a preamble of the header's width", "Date,Close\n2024-01-02,401.25\n2024-01-03,402\n", {"401.25", "402"}}));
 
 struct RefusalCase {
@@ -544,7 +547,6 @@ INSTANTIATE_TEST_SUITE_P(Files, Refuses, testing::Values(
                 "more than one column holds values (column 2 (\"Open\") and column 3 (\"Close\"))"},
     RefusalCase{"dates out of order", "Date,Close\n2024-01-02,1\n2024-01-04,2\n2024-01-03,3\n", {}, 4,
                 "\"2024-01-03\" follows \"2024-01-04\" on line 3"},
-    RefusalCase{"a day twice", "Date,Close\n2024-01-02,1\n2024-01-02,2\n", {}, 3, "repeat"},
     RefusalCase{"day and month either way", "Date,Rate\n01/02/2024,1\n02/01/2024,2\n", {}, 0,
                 "--oldest-first or --newest-first"},
     RefusalCase{"dates it cannot read", "Date,Close\nQ1 2024,1\nQ2 2024,2\n", {}, 2,

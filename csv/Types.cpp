@@ -1,0 +1,136 @@
+// One judgement of a cell, and one majority rule for a column.
+
+#include "Types.h"
+
+#include <algorithm>
+
+#include "Cursor.h"
+
+namespace csv {
+
+namespace {
+
+bool IsLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
+}
+
+}  // namespace
+
+bool LooksLikeAValue(std::string_view text)
+{
+    const std::string_view s = Trim(text);
+    // Digits, with separators between them, then at most a short word.
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) {
+        ++i;
+    }
+    const std::size_t start = i;
+    std::size_t digits = 0;
+    while (i < s.size() && (IsDigit(s[i]) || s[i] == '.' || s[i] == ',' || s[i] == '\'' || s[i] == ' ' ||
+                            s[i] == '_' || static_cast<unsigned char>(s[i]) >= 0x80)) {
+        if (static_cast<unsigned char>(s[i]) >= 0x80 && !(s.substr(i, 3) == "\xE2\x80\x99" || s.substr(i, 2) == "\xC2\xA0")) {
+            break;
+        }
+        digits += static_cast<std::size_t>(IsDigit(s[i]));
+        ++i;
+    }
+    if (digits == 0 || !IsDigit(s[start])) {
+        return false;
+    }
+    std::string_view rest = Trim(s.substr(i));
+    // A word of a few letters, perhaps with a full stop: a unit.
+    constexpr std::size_t longestUnit = 6;
+    return rest.size() <= longestUnit &&
+           std::all_of(rest.begin(), rest.end(), [](char c) { return IsLetter(c) || c == '.' || c == '$'; });
+}
+
+Number NumberOf(std::string_view cell, Typed typed)
+{
+    if (typed == Typed::number) {
+        Number n;
+        n.point = true;
+        n.digits = cell;
+        return n;
+    }
+    return ReadNumber(cell);
+}
+
+Date DateOf(std::string_view cell, bool compact)
+{
+    Date d = ReadDate(cell);
+    return d.compact && !compact ? Date{} : d;
+}
+
+Judgement Judge(std::string_view cell, Typed typed, bool compact)
+{
+    Judgement j;
+    if (typed == Typed::number) {
+        j.cell = Cell::value;
+        j.number.point = true;
+        j.number.digits = cell;
+        return j;
+    }
+    if (typed == Typed::date) {
+        j.cell = Cell::date;
+        j.date = ReadDate(cell);
+        return j;
+    }
+    if (IsMissing(cell)) {
+        j.cell = Cell::missing;
+        return j;
+    }
+    j.date = ReadDate(cell);
+    if (j.date.compact && !compact) {
+        j.date = Date{};
+    }
+    if (j.date.orders != 0) {
+        j.cell = Cell::date;
+        return j;
+    }
+    j.number = ReadNumber(cell);
+    if (j.number.point || j.number.comma) {
+        j.cell = Cell::value;
+        return j;
+    }
+    j.unread = !j.date.shaped && LooksLikeAValue(cell);
+    j.cell = j.unread ? Cell::value : Cell::text;
+    return j;
+}
+
+void Tally::Add(const Judgement& j)
+{
+    switch (j.cell) {
+    case Cell::missing:
+        ++missing;
+        break;
+    case Cell::value:
+        ++values;
+        units += static_cast<std::size_t>(!j.number.unit.empty());
+        break;
+    case Cell::date:
+        ++dates;
+        break;
+    case Cell::text:
+        ++text;
+        break;
+    }
+    shaped += static_cast<std::size_t>(j.date.shaped);
+}
+
+Kind KindOf(const Tally& t)
+{
+    const std::size_t present = t.Present();
+    if (present == 0) {
+        return Kind::empty;
+    }
+    if (t.dates * 2 >= present) {
+        return Kind::dates;
+    }
+    if (t.values * 2 >= present) {
+        return Kind::values;
+    }
+    return Kind::text;
+}
+
+}  // namespace csv
