@@ -177,6 +177,17 @@ bool DateNamed(const Shape& shape, const Settings& settings, Columns& columns, F
     return true;
 }
 
+// A column of times of day right after the dates is read with them, as
+// hourly data writes 2024.01.02,01:00.
+bool TimeBeside(const Shape& shape, Columns& columns)
+{
+    const std::size_t next = *columns.date + 1;
+    if (next < shape.columns.size() && next != columns.value && shape.columns[next].times) {
+        columns.time = next;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string ColumnOption(const Shape& shape, std::string_view option, std::size_t column)
@@ -221,12 +232,12 @@ bool FindColumns(const Shape& shape, const Settings& settings, Columns& columns,
         return true;
     }
     if (!settings.dateColumn.empty()) {
-        return DateNamed(shape, settings, columns, failure);
+        return DateNamed(shape, settings, columns, failure) && TimeBeside(shape, columns);
     }
     for (std::size_t c = 0; c < shape.columns.size(); ++c) {
         if (c != columns.value && shape.columns[c].kind == Kind::dates) {
             columns.date = c;
-            return true;
+            return TimeBeside(shape, columns);
         }
     }
     for (std::size_t c = 0; c < shape.columns.size(); ++c) {

@@ -78,7 +78,7 @@ bool PastFloatRange(std::string_view text)
 struct Held {
     std::size_t column = 0;
     Kind kind = Kind::empty;
-    bool compact = false;
+    Dating dating = Dating::plain;
 };
 
 class Conversion {
@@ -116,6 +116,7 @@ private:
     bool Filled(const Record& r, Held& held, std::string_view cell);
     bool Value(const Record& r, std::string_view cell, Number& n);
     bool Dated(const Record& r, std::string_view cell, Date& d);
+    bool Timed(const Record& r, Date& d);
     bool Misfit(const Record& r, std::string what, std::string_view cell);
     bool Missing(const Record& r, std::string_view cell);
     void Settle(const Number& n, const Record& r, std::string_view cell);
@@ -206,8 +207,8 @@ bool Conversion::Columns()
 {
     const Shape& shape = outcome.shape;
     for (std::size_t c = 0; c < shape.width; ++c) {
-        if (c != outcome.columns.value && c != outcome.columns.date) {
-            held.push_back({c, shape.columns[c].kind, shape.columns[c].compact});
+        if (c != outcome.columns.value && c != outcome.columns.date && c != outcome.columns.time) {
+            held.push_back({c, shape.columns[c].kind, shape.columns[c].dating});
         }
     }
     if (settings.decimal) {
@@ -328,6 +329,12 @@ bool Conversion::Row(const Record& r)
     if (outcome.columns.date && d.orders == 0) {
         return true;  // left out
     }
+    if (outcome.columns.time && !Timed(r, d)) {
+        return false;
+    }
+    if (outcome.columns.time && d.orders == 0) {
+        return true;  // left out
+    }
     Settle(n, r, cell);
     if (outcome.columns.date) {
         dates.Take(d, r.line, dateCell);
@@ -356,7 +363,7 @@ bool Conversion::Others(const Record& r)
             }
             continue;
         }
-        const Judgement j = Judge(cell, TypedOf(r, h.column), h.compact);
+        const Judgement j = Judge(cell, TypedOf(r, h.column), h.dating);
         const bool fits = h.kind == Kind::values ? j.cell == Cell::value : j.cell == Cell::date;
         if (!fits) {
             return Misfit(r,
@@ -375,7 +382,7 @@ bool Conversion::Others(const Record& r)
 bool Conversion::Filled(const Record& r, Held& h, std::string_view cell)
 {
     const Shape& shape = outcome.shape;
-    const Judgement j = Judge(cell, TypedOf(r, h.column), h.compact);
+    const Judgement j = Judge(cell, TypedOf(r, h.column), h.dating);
     const std::string column = ColumnName(shape, h.column);
     const std::string before = "empty in the lines before, holds " + Quoted(cell) + " here";
     if (j.cell == Cell::value && outcome.columns.guessed) {
@@ -449,7 +456,7 @@ bool Conversion::Value(const Record& r, std::string_view cell, Number& n)
 
 bool Conversion::Dated(const Record& r, std::string_view cell, Date& d)
 {
-    d = DateOf(cell, outcome.shape.columns[*outcome.columns.date].compact);
+    d = DateOf(cell, outcome.shape.columns[*outcome.columns.date].dating);
     if (dates.Fits(d)) {
         return true;
     }
@@ -465,6 +472,22 @@ bool Conversion::Dated(const Record& r, std::string_view cell, Date& d)
     }
     d = Date{};
     return Misfit(r, what, cell);
+}
+
+// The time of day beside the date, added to it.
+bool Conversion::Timed(const Record& r, Date& d)
+{
+    const std::string_view cell = Trim(Field(r, *outcome.columns.time));
+    const auto time = ReadTime(cell);
+    if (!time) {
+        d = Date{};
+        return Misfit(r, Quoted(cell) + " in " + ColumnName(outcome.shape, *outcome.columns.time) + " is no time of day",
+                      cell);
+    }
+    for (const DayOrder o : dayOrders) {
+        d.moments.at(static_cast<unsigned>(o)) += *time;
+    }
+    return true;
 }
 
 // A row that does not fit the file's shape: left out with --skip-bad-rows,

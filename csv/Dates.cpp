@@ -111,6 +111,13 @@ constexpr MonthName monthNames[] = {
     {"j\xC3\xBAnius", 6}, {"j\xC3\xBAlius", 7}, {"augusztus", 8}, {"szeptember", 9}, {"okt\xC3\xB3" "ber", 10},
     {"febr", 2}, {"m\xC3\xA1rc", 3}, {"\xC3\xA1pr", 4}, {"m\xC3\xA1j", 5}, {"j\xC3\xBAn", 6},
     {"j\xC3\xBAl", 7}, {"szept", 9}, {"okt", 10}, {"szep", 9}, {"m\xC3\xA1r", 3},
+    // German, Austria's J\xC3\xA4nner among them.
+    {"januar", 1}, {"j\xC3\xA4nner", 1}, {"j\xC3\xA4n", 1}, {"februar", 2}, {"m\xC3\xA4rz", 3}, {"m\xC3\xA4r", 3},
+    {"mrz", 3}, {"mai", 5}, {"juni", 6}, {"juli", 7}, {"oktober", 10}, {"dezember", 12}, {"dez", 12},
+    // French, with the abbreviations of its dates.
+    {"janvier", 1}, {"janv", 1}, {"f\xC3\xA9vrier", 2}, {"f\xC3\xA9vr", 2}, {"f\xC3\xA9v", 2}, {"mars", 3},
+    {"avril", 4}, {"avr", 4}, {"juin", 6}, {"juillet", 7}, {"juil", 7}, {"ao\xC3\xBBt", 8}, {"septembre", 9},
+    {"octobre", 10}, {"novembre", 11}, {"d\xC3\xA9" "cembre", 12}, {"d\xC3\xA9" "c", 12},
 };
 
 int Month(std::string_view word)
@@ -187,6 +194,22 @@ std::optional<int> Zone(Cursor& c)
     c.Blanks();
     if (c.Take("Z") || c.Take("UTC") || c.Take("GMT") || c.AtEnd()) {
         return 0;
+    }
+    // The abbreviations of the zones price files are written in, in hours
+    // east of UTC; IST and the like, which name more than one, are none.
+    struct Abbreviation {
+        std::string_view name;
+        int hours;
+    };
+    static constexpr std::array<Abbreviation, 22> zones{{
+        {"CEST", 2}, {"CET", 1}, {"EEST", 3}, {"EET", 2}, {"WEST", 1}, {"WET", 0}, {"BST", 1}, {"MSK", 3},
+        {"EDT", -4}, {"EST", -5}, {"CDT", -5}, {"CST", -6}, {"MDT", -6}, {"MST", -7}, {"PDT", -7}, {"PST", -8},
+        {"JST", 9}, {"KST", 9}, {"HKT", 8}, {"SGT", 8}, {"AEDT", 11}, {"AEST", 10},
+    }};
+    for (const Abbreviation& z : zones) {
+        if (c.Take(z.name)) {
+            return z.hours * 3600;
+        }
     }
     const bool plus = c.Take("+");
     if (!plus && !c.Take("-") && !c.Take("\xE2\x88\x92")) {
@@ -324,6 +347,35 @@ void Named(const Tokens4& t, std::string_view after, std::int64_t seconds, Date&
     }
 }
 
+// A month alone, the first of it in every order: 2024-03, 2024/03, 03/2024,
+// Mar 2024, 2024 March. Not with full stops, which 2024.03 as a value has.
+void MonthOnly(const Tokens4& t, std::string_view after, Date& date)
+{
+    if (!after.empty()) {
+        return;
+    }
+    Day day{};
+    const std::string_view between = t[1].before;
+    if (t[0].number && t[1].number) {
+        const bool yearFirst = t[0].text.size() == 4 && t[1].text.size() <= 2 && (between == "-" || between == "/");
+        const bool monthFirst = t[0].text.size() <= 2 && t[1].text.size() == 4 && between == "/";
+        if (!yearFirst && !monthFirst) {
+            return;
+        }
+        day = yearFirst ? Day{Integer(t[0].text), Integer(t[1].text), 1} : Day{Integer(t[1].text), Integer(t[0].text), 1};
+    } else if (!t[0].number && t[1].number && t[1].text.size() == 4 && NameSeparator(between, true)) {
+        day = {Integer(t[1].text), Month(t[0].text), 1};
+    } else if (t[0].number && !t[1].number && t[0].text.size() == 4 && NameSeparator(between, true)) {
+        day = {Integer(t[0].text), Month(t[1].text), 1};
+    } else {
+        return;
+    }
+    date.shaped = day.month != 0;
+    for (const DayOrder o : dayOrders) {
+        Add(date, o, day, 0);
+    }
+}
+
 // ISO's 2024-01-08, which most files write, and with a time of a row an
 // hour or a minute, 2024-01-08 09:30 or 2024-01-08T09:30:00: read without
 // tokens.
@@ -413,6 +465,10 @@ Date ReadDate(std::string_view cell)
         }
         return date;
     }
+    if (tokens.size() == 2) {
+        MonthOnly(tokens, after, date);
+        return date;
+    }
     if (tokens.size() != 3) {
         return date;
     }
@@ -424,10 +480,40 @@ Date ReadDate(std::string_view cell)
     return date;
 }
 
+Date ReadOrdinal(std::string_view cell)
+{
+    Date date;
+    const std::string_view s = Trim(cell);
+    constexpr std::size_t longest = 13;  // a Unix time in milliseconds
+    if (s.empty() || s.size() > longest || !std::all_of(s.begin(), s.end(), IsDigit)) {
+        return date;
+    }
+    std::int64_t n = 0;
+    for (const char d : s) {
+        n = n * 10 + (d - '0');
+    }
+    date.shaped = true;
+    for (const DayOrder o : dayOrders) {
+        date.orders |= Bit(o);
+        date.moments.at(static_cast<unsigned>(o)) = n;
+    }
+    return date;
+}
+
+std::optional<std::int64_t> ReadTime(std::string_view cell)
+{
+    return TimeOfDay(Trim(cell));
+}
+
 bool NameSaysDates(std::string_view name)
 {
-    static constexpr std::array<std::string_view, 10> words{
-        "date", "time", "day", "timestamp", "datetime", "datum", "d\xC3\xA1tum", "nap", "id\xC5\x91pont", "period"};
+    // In English, Hungarian, German, French, Spanish, Italian and Polish.
+    static constexpr std::array<std::string_view, 34> words{
+        "date", "time", "day", "timestamp", "datetime", "period", "month", "year", "week",
+        "datum", "d\xC3\xA1tum", "nap", "id\xC5\x91pont", "h\xC3\xB3nap", "\xC3\xA9v", "id\xC5\x91",
+        "tag", "monat", "jahr", "zeit", "woche", "stichtag",
+        "jour", "mois", "ann\xC3\xA9" "e", "annee", "heure", "semaine",
+        "fecha", "fechas", "giorno", "mese", "anno", "dzie\xC5\x84"};
     const std::string folded = Folded(name);
     std::size_t i = 0;
     while (i < folded.size()) {

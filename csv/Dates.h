@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace csv {
@@ -48,8 +49,18 @@ inline std::int64_t At(const Date& d, DayOrder o)
 // 9:30 AM, with Z, UTC or an offset (+01:00, -0500) after it.
 Date ReadDate(std::string_view cell);
 
+// A number alone as a date, in a column named for dates: a year, a Unix
+// time, a spreadsheet's day number. Only their order is known, and only
+// their order counts.
+Date ReadOrdinal(std::string_view cell);
+
+// A time of day alone, as a column beside the dates holds it: 09:30,
+// 9:30:00, 9:30 PM; in seconds from midnight (UTC where a zone is given).
+std::optional<std::int64_t> ReadTime(std::string_view cell);
+
 // Whether a column's name says it holds dates: a word of it is date, time,
-// day, timestamp, datum, dátum, nap or időpont, in any case.
+// day, month, year or the like in English, Hungarian, German, French,
+// Spanish, Italian or Polish, in any case.
 bool NameSaysDates(std::string_view name);
 
 }  // namespace csv

@@ -42,7 +42,7 @@ double Score(const Sample& r)
         ++widths[w];
         for (std::size_t i = 0; i < w; ++i) {
             ++cells;
-            typed += static_cast<std::size_t>(Judge(Field(row, i), TypedOf(row, i), true).cell != Cell::text);
+            typed += static_cast<std::size_t>(Judge(Field(row, i), TypedOf(row, i), Dating::compact).cell != Cell::text);
         }
     }
     if (widths.empty()) {

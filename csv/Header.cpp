@@ -39,7 +39,7 @@ bool OneLength(const Sample& r, std::size_t first, std::size_t c, std::size_t& l
 int Vote(const Sample& r, std::size_t k, std::size_t c, const Column& below)
 {
     const std::string_view cell = Trim(Field(r.rows[k], c));
-    const Judgement j = Judge(cell, TypedOf(r.rows[k], c), below.compact);
+    const Judgement j = Judge(cell, TypedOf(r.rows[k], c), below.dating);
     if (j.cell == Cell::missing || below.kind == Kind::empty) {
         return 0;
     }
@@ -57,7 +57,7 @@ int Vote(const Sample& r, std::size_t k, std::size_t c, const Column& below)
         // A number with a unit over values without one names them: 100 JPY.
         Tally t;
         for (std::size_t i = k + 1; i < r.rows.size(); ++i) {
-            t.Add(Judge(Field(r.rows[i], c), TypedOf(r.rows[i], c), below.compact));
+            t.Add(Judge(Field(r.rows[i], c), TypedOf(r.rows[i], c), below.dating));
         }
         return !j.number.unit.empty() && t.units * 2 < t.values ? 1 : -1;
     }
@@ -102,7 +102,7 @@ bool NamesTheColumns(const Sample& r, Header said)
     // A row alone names columns where it holds no value or date.
     const Record& row = r.rows[0];
     for (std::size_t c = 0; c < row.fields.size(); ++c) {
-        const Judgement j = Judge(row.fields[c], TypedOf(row, c), c == 0);
+        const Judgement j = Judge(row.fields[c], TypedOf(row, c), c == 0 ? Dating::compact : Dating::plain);
         if (j.cell != Cell::text && j.cell != Cell::missing) {
             return false;
         }

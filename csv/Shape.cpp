@@ -41,16 +41,18 @@ void Kinds(const Sample& r, std::size_t first, Shape& shape)
     shape.columns.resize(shape.width);
     for (std::size_t c = 0; c < shape.width; ++c) {
         Column& column = shape.columns.at(c);
-        // Eight digits are dates in a column named for them, or the first
-        // where there are no names.
+        // Numbers are dates in a column named for them, and eight digits in
+        // the first where there are no names.
         const bool named = shape.header && NameSaysDates(column.name);
-        column.compact = shape.header ? named : c == 0;
+        column.dating = named ? Dating::named : !shape.header && c == 0 ? Dating::compact : Dating::plain;
         Tally t;
+        std::size_t times = 0;
         for (std::size_t i = first; i < r.rows.size(); ++i) {
             const Record& row = r.rows[i];
             const std::string_view cell = Trim(Field(row, c));
-            const Judgement j = Judge(cell, TypedOf(row, c), column.compact);
+            const Judgement j = Judge(cell, TypedOf(row, c), column.dating);
             t.Add(j);
+            times += static_cast<std::size_t>(j.cell == Cell::text && ReadTime(cell).has_value());
             if ((j.cell == Cell::text || j.unread) && column.otherLine == 0) {
                 column.otherLine = row.line;
                 column.other = cell;
@@ -66,6 +68,7 @@ void Kinds(const Sample& r, std::size_t first, Shape& shape)
         }
         column.kind = KindOf(t);
         column.unread = column.unreadLine != 0;
+        column.times = t.Present() > 0 && times == t.Present();
         column.looksDated = (t.Present() > 0 && t.shaped * 2 >= t.Present()) || named;
     }
 }

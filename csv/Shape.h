@@ -23,8 +23,9 @@ struct Column {
     std::string name;       // the header's, without blanks around it
     Kind kind = Kind::empty;
     bool looksDated = false;  // laid out as dates, or named for them
-    bool compact = false;     // eight digits are dates here
+    Dating dating = Dating::plain;  // how far its cells may be dates
     bool unread = false;      // holds values this program cannot read
+    bool times = false;       // every cell a time of day, as beside a date
     std::size_t otherLine = 0;  // the first cell not of its kind, for messages
     std::string other;
     std::size_t undatedLine = 0;  // the first laid out as a date but none
@@ -60,6 +61,7 @@ struct Columns {
     std::size_t value = 0;
     bool guessed = false;     // found as the only column of values
     std::optional<std::size_t> date;
+    std::optional<std::size_t> time;  // times of day beside the dates
     // A column that looks dated, not read because the order was given or
     // --date-column said another or none.
     std::optional<std::size_t> setAside;

@@ -56,13 +56,20 @@ Number NumberOf(std::string_view cell, Typed typed)
     return ReadNumber(cell);
 }
 
-Date DateOf(std::string_view cell, bool compact)
+Date DateOf(std::string_view cell, Dating dating)
 {
-    Date d = ReadDate(cell);
-    return d.compact && !compact ? Date{} : d;
+    const Date d = ReadDate(cell);
+    if (d.compact && dating == Dating::plain) {
+        return Date{};
+    }
+    if (d.orders == 0 && dating == Dating::named) {
+        const Date ordinal = ReadOrdinal(cell);
+        return ordinal.orders != 0 ? ordinal : d;
+    }
+    return d;
 }
 
-Judgement Judge(std::string_view cell, Typed typed, bool compact)
+Judgement Judge(std::string_view cell, Typed typed, Dating dating)
 {
     Judgement j;
     if (typed == Typed::number) {
@@ -80,10 +87,7 @@ Judgement Judge(std::string_view cell, Typed typed, bool compact)
         j.cell = Cell::missing;
         return j;
     }
-    j.date = ReadDate(cell);
-    if (j.date.compact && !compact) {
-        j.date = Date{};
-    }
+    j.date = DateOf(cell, dating);
     if (j.date.orders != 0) {
         j.cell = Cell::date;
         return j;

@@ -26,14 +26,20 @@ struct Judgement {
     Date date;
 };
 
+// How far a column's cells may be dates: as any column's; eight digits
+// too (20240108), as in a first column without a name; or any number of
+// digits, as a year, a Unix time or a spreadsheet's day, as in a column
+// named for dates.
+enum class Dating { plain, compact, named };
+
 // How cell reads: typed where a spreadsheet stored it as a number or a
-// date; eight digits are a date only where compact says they may be.
-Judgement Judge(std::string_view cell, Typed typed, bool compact);
+// date, in a column of that dating.
+Judgement Judge(std::string_view cell, Typed typed, Dating dating);
 
 // The cell read as a number, or a date, alone: for the column of values
 // and the column of dates.
 Number NumberOf(std::string_view cell, Typed typed);
-Date DateOf(std::string_view cell, bool compact);
+Date DateOf(std::string_view cell, Dating dating);
 
 // Whether text reads as a number with something beside it that is no unit
 // this program knows, or with separators it does not read.

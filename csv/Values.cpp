@@ -21,7 +21,10 @@ constexpr std::string_view minus = "\xE2\x88\x92";
 void IntegerPart(Cursor& c, Mark mark, std::string& digits, bool& ok)
 {
     digits = c.Digits();
-    const std::array<std::string_view, 4> separators{mark == Mark::point ? "," : ".", " ", "\xC2\xA0", "\xE2\x80\xAF"};
+    // Beside the other mark and the blanks, the apostrophes Swiss prices
+    // write: 1'234.50, 1\u2019234.50.
+    const std::array<std::string_view, 6> separators{
+        mark == Mark::point ? "," : ".", " ", "\xC2\xA0", "\xE2\x80\xAF", "'", "\xE2\x80\x99"};
     for (const std::string_view sep : separators) {
         if (!c.Group(sep, digits)) {
             continue;
@@ -50,8 +53,10 @@ bool IsUnit(std::string_view u)
     if (u.size() == 3 && std::all_of(u.begin(), u.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
         return true;
     }
-    static constexpr std::array<std::string_view, 12> local{"Ft", "ft", "FT", "K\xC4\x8D", "z\xC5\x82", "kr",
-                                                            "Kr", "lei", "Lei", "Fr.", "Fr", "\xD0\xBB\xD0\xB2"};
+    // The local signs, as written in either case and with a full stop.
+    static constexpr std::array<std::string_view, 24> local{
+        "Ft", "ft", "FT", "Ft.", "ft.", "K\xC4\x8D", "k\xC4\x8D", "K\xC4\x8C", "z\xC5\x82", "Z\xC5\x82", "Z\xC5\x81",
+        "kr", "Kr", "kr.", "Kr.", "KR", "lei", "Lei", "LEI", "Fr.", "Fr", "fr.", "\xD0\xBB\xD0\xB2", "\xD0\xBB\xD0\xB2."};
     return std::find(local.begin(), local.end(), u) != local.end();
 }
 
@@ -215,6 +220,10 @@ Number ReadNumber(std::string_view cell)
     std::string_view s = Trim(cell);
     // A unit after the number: what follows its last digit or mark.
     std::size_t end = s.size();
+    // A full stop that ends an abbreviation is the unit's: 401,25 Ft.
+    if (end >= 2 && s[end - 1] == '.' && !IsDigit(s[end - 2]) && s[end - 2] != '.' && s[end - 2] != ',') {
+        --end;
+    }
     while (end > 0 && !IsDigit(s[end - 1]) && s[end - 1] != '.' && s[end - 1] != ',') {
         --end;
     }

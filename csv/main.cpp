@@ -82,8 +82,9 @@ std::string Order(const Outcome& o, const Request& r)
     if (o.values.Size() < 2) {
         return "one row, by the date of " + ColumnName(shape, *o.columns.date);
     }
+    const std::string times = o.columns.time ? " and the times of " + ColumnName(shape, *o.columns.time) : "";
     return std::string(o.reversed ? "rows put oldest first by the dates of " : "rows oldest first by the dates of ") +
-           ColumnName(shape, *o.columns.date) + (o.reversed ? ", which run newest first" : "");
+           ColumnName(shape, *o.columns.date) + times + (o.reversed ? ", which run newest first" : "");
 }
 
 // The options that repeat the reading, for a user to check it or pin it.
