@@ -86,9 +86,10 @@ bool NamesColumns(const Sample& r, std::size_t k)
         votes += vote;
         dates += after.columns[c].kind == Kind::dates ? vote : 0;
     }
-    // Where the vote ties, the columns of dates decide: a row whose date is
-    // none is no day, whatever its value.
-    return votes > 0 || (votes == 0 && dates > 0);
+    // The columns of dates decide where there are any: a row whose date is
+    // none is no day, whatever its values, and one whose date is a date is
+    // one, whatever its text.
+    return dates != 0 ? dates > 0 : votes > 0;
 }
 
 bool NamesTheColumns(const Sample& r, Header said)

@@ -290,7 +290,8 @@ bool IsMissing(std::string_view cell)
             c = static_cast<char>(c - 'A' + 'a');
         }
     }
-    static constexpr std::array<std::string_view, 9> markers{"", ".", "-", "n/a", "na", "null", "nan", "#n/a", "--"};
+    static constexpr std::array<std::string_view, 10> markers{"",     ".",   "-",    "n/a", "n.a.",
+                                                              "na",   "null", "nan", "#n/a", "--"};
     return std::find(markers.begin(), markers.end(), lower) != markers.end();
 }
 

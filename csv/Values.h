@@ -33,7 +33,8 @@ Number ReadNumber(std::string_view cell);
 bool Normalize(std::string_view digits, Mark mark, std::string& out);
 
 // Whether the cell says the day has no value, as sources write it: empty,
-// ".", "-", "N/A", "NA", "n/a", "null", "NaN", "#N/A", in any case.
+// ".", "-", "--", "N/A", "NA", "n/a", "n.a.", "null", "NaN", "#N/A", in any
+// case.
 bool IsMissing(std::string_view cell);
 
 // The cell with the blanks around it taken off: spaces, tabs and the

@@ -219,6 +219,12 @@ INSTANTIATE_TEST_SUITE_P(Cells, ValueReads, testing::Values(
     ValueCase{"\xE2\x82\xAC 1.234,50", no, "1234.50", "\xE2\x82\xAC"},
     ValueCase{"EUR 401.25", "401.25", no, "EUR"},
     ValueCase{"3,5%", no, "3.5", "%"},
+    ValueCase{"401,25 Ft.", no, "401.25", "Ft."},
+    ValueCase{"1 234,5 k\xC4\x8D", no, "1234.5", "k\xC4\x8D"},
+    // Swiss prices, with an apostrophe or a typographic one.
+    ValueCase{"1'234.50", "1234.50", no},
+    ValueCase{"1\xE2\x80\x99" "234.50", "1234.50", no},
+    ValueCase{"12'34.5", no, no},
     // What is no number.
     ValueCase{"", no, no},
     ValueCase{"-", no, no},
@@ -230,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Cells, ValueReads, testing::Values(
 
 TEST(Missing, IsEveryMarkerSourcesWriteInAnyCase)
 {
-    for (const char* cell : {"", " ", ".", "-", "N/A", "NA", "n/a", "null", "NULL", "NaN", "#N/A", "--"}) {
+    for (const char* cell : {"", " ", ".", "-", "N/A", "NA", "n/a", "n.a.", "null", "NULL", "NaN", "#N/A", "--"}) {
         EXPECT_TRUE(csv::IsMissing(cell)) << cell;
     }
     for (const char* cell : {"0", "none", "N/A/B", "401"}) {
@@ -298,6 +304,20 @@ INSTANTIATE_TEST_SUITE_P(Layouts, DateReads, testing::Values(
     DateCase{"1/8/2024 9:30 AM", dmy | mdy},
     DateCase{"2024. 01. 08. 09:30", ymd, jan8},
     DateCase{"2024.01.08. 9:30:00", ymd, jan8},
+    DateCase{"2024-01-08 09:30:00 CET", ymd, jan8},
+    DateCase{"1/8/2024 9:30 AM EST", dmy | mdy},
+    // German and French month names.
+    DateCase{"8. J\xC3\xA4nner 2024", any, jan8},
+    DateCase{"8. M\xC3\xA4rz 2024", any, jan8 + 60},
+    DateCase{"8 janv. 2024", any, jan8},
+    DateCase{"8 f\xC3\xA9vr. 2024", any, jan8 + 31},
+    // A month alone, the first of it; not with full stops, as a value has.
+    DateCase{"2024-01", any, jan8 - 7},
+    DateCase{"01/2024", any, jan8 - 7},
+    DateCase{"Jan 2024", any, jan8 - 7},
+    DateCase{"2024 January", any, jan8 - 7},
+    DateCase{"2024.01", 0},
+    DateCase{"01.2024", 0},
     DateCase{"2024-02-29", ymd},
     DateCase{"2023-02-29", 0},
     DateCase{"2024-13-01", 0},
@@ -327,6 +347,10 @@ TEST(DateReads, ShapeWithoutADayIsStillLaidOutAsADate)
     EXPECT_TRUE(csv::ReadDate("2024-02-30").shaped);
     EXPECT_FALSE(csv::ReadDate("Total").shaped);
     EXPECT_TRUE(csv::NameSaysDates("observation_date"));
+    EXPECT_TRUE(csv::NameSaysDates("Tag"));
+    EXPECT_TRUE(csv::NameSaysDates("Jour"));
+    EXPECT_FALSE(csv::NameSaysDates("Data"));
+    EXPECT_FALSE(csv::NameSaysDates("Volume"));
     EXPECT_TRUE(csv::NameSaysDates("D\xC3\x81TUM"));
     EXPECT_FALSE(csv::NameSaysDates("Napi z\xC3\xA1r\xC3\xB3"));
 }
@@ -446,10 +470,19 @@ Converted Convert(const std::string& bytes, const csv::Settings& settings = {})
 
 using Values = std::vector<std::string>;
 
+csv::Settings SettingsOf(const std::vector<std::string>& options)
+{
+    csv::Request r;
+    std::vector<std::string> error;
+    EXPECT_EQ(csv::Parse(options, r, error), csv::Action::run);
+    return r.settings;
+}
+
 struct ReadCase {
     const char* what;
     std::string bytes;
     Values values;
+    std::vector<std::string> options = {};  // as given on the command line
 };
 
 std::ostream& operator<<(std::ostream& os, const ReadCase& c)
@@ -461,7 +494,7 @@ class Reads : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(Reads, TheRightValuesOldestFirst)
 {
-    const Converted c = Convert(GetParam().bytes);
+    const Converted c = Convert(GetParam().bytes, SettingsOf(GetParam().options));
     ASSERT_TRUE(c.ok) << c.failure.line << ": " << c.failure.what;
     EXPECT_EQ(c.values, GetParam().values);
 }
@@ -486,7 +519,46 @@ INSTANTIATE_TEST_SUITE_P(Files, Reads, testing::Values(
     ReadCase{"a day on two rows, in the file's order", "Date,Close\n2024-01-02,1\n2024-01-02,2\n", {"1", "2"}},
     ReadCase{"a day on two rows newest first, reversed with the file",
              "Date,Close\n2024-01-03,3\n2024-01-02,2\n2024-01-02,1\n", {"1", "2", "3"}},
+    ReadCase{"hourly rows by their date and the time beside it",
+             "Date,Time,Close\n2024.01.02,02:00,2\n2024.01.02,01:00,1\n2024.01.01,23:00,0\n", {"0", "1", "2"}},
+    ReadCase{"months alone", "Month,Close\n2024-03,3\n2024-02,2\n2024-01,1\n", {"1", "2", "3"}},
+    ReadCase{"Unix times under a name for days", "Tag,Close\n1704153600,2\n1704067200,1\n", {"1", "2"}},
+    ReadCase{"times with a zone's abbreviation",
+             "Date,Close\n2024-01-03 09:30:00 CET,2\n2024-01-03 09:00:00 CET,1\n", {"1", "2"}},
+    ReadCase{"eight digits are values under another name", "Volume,Close\n20240108,1\n20240109,2\n", {"1", "2"},
+             {"--column=2"}},
+    ReadCase{"blanks part dates from values with decimal commas", "2024-01-02 1,5\n2024-01-03 1,7\n", {"1.5", "1.7"}},
+    ReadCase{"a header that reads as a number with a unit",
+             "D\xC3\xA1tum;100 JPY\n2024.01.02.;240,5\n2024.01.03.;241,5\n", {"240.5", "241.5"}},
+    ReadCase{"a name quoted, where it is a number too", "Date,1,2\n2024-01-02,5,6\n2024-01-03,7,8\n", {"6", "8"},
+             {"--column=\"2\""}},
+    ReadCase{"a number marked as one, where it is a name too", "Date,1,2\n2024-01-02,5,6\n2024-01-03,7,8\n",
+             {"5", "7"}, {"--column=#2"}},
+    ReadCase{"by a second column of dates", "Booked,Value date,Close\n2024-01-05,2024-01-02,1\n2024-01-04,2024-01-03,2\n",
+             {"1", "2"}, {"--date-column=2"}},
+    ReadCase{"in the file's order where told", "Date,Close\n2024-01-05,1\n2024-01-04,2\n2024-01-06,3\n",
+             {"1", "2", "3"}, {"--date-column=none"}},
     ReadCase{"a preamble of the header's width", "Date,Close\n2024-01-02,401.25\n2024-01-03,402\n", {"401.25", "402"}}));
+
+// 1,500 rows whose dates stand only in the last, past the sample.
+std::string LateDates()
+{
+    std::string text = "Date,Close\n";
+    for (int i = 0; i < 1500; ++i) {
+        text += "," + std::to_string(i) + "\n";
+    }
+    return text + "2024-01-02,1\n";
+}
+
+// 1,500 rows with an empty note, then a decimal comma not in quotes.
+std::string LateSpill()
+{
+    std::string text = "Date,Close,Note\n";
+    for (int i = 0; i < 1500; ++i) {
+        text += "2020-01-01," + std::to_string(i) + ".5,\n";
+    }
+    return text + "2024-01-02,386,6\n";
+}
 
 struct RefusalCase {
     const char* what;
@@ -499,14 +571,6 @@ struct RefusalCase {
 std::ostream& operator<<(std::ostream& os, const RefusalCase& c)
 {
     return os << c.what;
-}
-
-csv::Settings SettingsOf(const std::vector<std::string>& options)
-{
-    csv::Request r;
-    std::vector<std::string> error;
-    EXPECT_EQ(csv::Parse(options, r, error), csv::Action::run);
-    return r.settings;
 }
 
 class Refuses : public testing::TestWithParam<RefusalCase> {};
@@ -547,6 +611,33 @@ INSTANTIATE_TEST_SUITE_P(Files, Refuses, testing::Values(
                 "more than one column holds values (column 2 (\"Open\") and column 3 (\"Close\"))"},
     RefusalCase{"dates out of order", "Date,Close\n2024-01-02,1\n2024-01-04,2\n2024-01-03,3\n", {}, 4,
                 "\"2024-01-03\" follows \"2024-01-04\" on line 3"},
+    RefusalCase{"dates out of order beside another column of them",
+                "Booked,Value date,Close\n2024-01-05,2024-01-02,1\n2024-01-04,2024-01-03,2\n2024-01-06,2024-01-04,3\n",
+                {}, 4, "--date-column=2"},
+    RefusalCase{"a first row with a text cell, which is no header", "Date,Close\n2024-01-05,403.2*\n2024-01-06,404\n",
+                {}, 2, "\"403.2*\" in column 2 (\"Close\") is no value: --skip-bad-rows"},
+    RefusalCase{"a row one cell short", "Date,Open,Close,Volume\n2024-01-02,1,2,3\n2024-01-03,1.7,200\n", {"-cClose"},
+                3, "no cell for column 4 (\"Volume\")"},
+    RefusalCase{"a cell of another kind outside the two columns",
+                "Date,Close,Volume\n2024-01-02,1,100\n2024-01-03,2,pending\n", {"-cClose"}, 3,
+                "\"pending\" in column 3 (\"Volume\") is no value, where the column holds values"},
+    RefusalCase{"a name of two columns", "Date,Close,Close\n2024-01-02,1,2\n", {"--column=close"}, 1,
+                "2 columns are named \"close\""},
+    RefusalCase{"a number that is a name too", "Date,1,2\n2024-01-02,5,6\n", {"--column=2"}, 1,
+                "give --column=#2 for the first, or --column='\"2\"' for the name"},
+    RefusalCase{"a value past the float range", "Date,Close\n2024-01-02,1\n2024-01-03,1e39\n", {}, 3,
+                "past what a 32-bit float holds"},
+    RefusalCase{"the float range's edge rounds up", "Close\n1\n340282356779733661637539395458142568448\n", {}, 3,
+                "past what a 32-bit float holds"},
+    RefusalCase{"a unit in some rows only", "Date,Close\n2024-01-02,0.6\n2024-01-03,50%\n", {}, 3,
+                "\"50%\" in column 2 (\"Close\") is in \"%\", where line 2's \"0.6\" has no unit"},
+    RefusalCase{"an unknown unit, which no value is written past",
+                "Date;Close;Vol\n2024-01-02;1 234,5 Zl;100\n2024-01-03;1 235,5 Zl;200\n", {}, 0,
+                "more than one column holds values"},
+    RefusalCase{"a column of dates that fills after the sample", LateDates(), {}, 1502,
+                "--date-column=none"},
+    RefusalCase{"a decimal comma that spills into an empty column after the sample", LateSpill(), {}, 1502,
+                "column 3 (\"Note\"), empty in the lines before, holds \"6\" here"},
     RefusalCase{"day and month either way", "Date,Rate\n01/02/2024,1\n02/01/2024,2\n", {}, 0,
                 "--oldest-first or --newest-first"},
     RefusalCase{"dates it cannot read", "Date,Close\nQ1 2024,1\nQ2 2024,2\n", {}, 2,
