@@ -104,14 +104,15 @@ bool Resolve(const Shape& shape, const Settings& settings, std::string_view spec
         return true;
     }
     std::vector<std::string> names;
-    bool utf8 = true;
+    std::string all;
     for (const Column& c : shape.columns) {
         names.push_back(Quoted(c.name));
-        utf8 = utf8 && IsUtf8(c.name);
+        all += c.name;
     }
     const std::string wanted = "no column " + Quoted(name) + " in the header";
-    failure = {shape.headerLine, utf8 ? wanted + "; its columns are " + Few(names)
-                                      : wanted + ", whose names hold bytes that are not UTF-8: " + EncodingAdvice()};
+    failure = {shape.headerLine, IsUtf8(all) ? wanted + "; its columns are " + Few(names)
+                                             : wanted + ", whose names hold bytes that are not UTF-8: " +
+                                                   EncodingAdvice(all)};
     return false;
 }
 

@@ -96,7 +96,7 @@ public:
         }
         // Whatever stopped the run, bytes that are not UTF-8 may be its cause.
         if (decoder.Raw() && failure.what.find("--encoding") == std::string::npos) {
-            failure.what += "; the file is not UTF-8: " + EncodingAdvice();
+            failure.what += "; the file is not UTF-8: " + EncodingAdvice(records.Held());
         }
         return false;
     }
@@ -224,7 +224,7 @@ bool Conversion::NotText(std::string_view sample)
 {
     const std::size_t first = std::min(FirstNotUtf8(sample), sample.size() - 1);
     return Fail(records.Line() + LineEnds(sample.substr(0, first)), std::string("this line holds bytes that are not UTF-8 (") +
-                                            "0x" + Printable(sample.substr(first, 1)).substr(2) + "): " + EncodingAdvice());
+                                            "0x" + Printable(sample.substr(first, 1)).substr(2) + "): " + EncodingAdvice(sample));
 }
 
 std::string Conversion::WiderRow(std::size_t width) const
@@ -496,7 +496,7 @@ bool Conversion::Timed(const Record& r, Date& d)
 bool Conversion::Misfit(const Record& r, std::string what, std::string_view cell)
 {
     if (!IsUtf8(cell)) {
-        return Fail(r.line, what + ": it holds bytes that are not UTF-8; " + EncodingAdvice());
+        return Fail(r.line, what + ": it holds bytes that are not UTF-8; " + EncodingAdvice(cell));
     }
     if (!settings.skipBadRows) {
         // The first row, where no header was found, may be one.

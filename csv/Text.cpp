@@ -286,7 +286,7 @@ bool Decoder::Decode(std::string_view bytes, bool last, std::string& out)
     case Encoding::utf16:
     case Encoding::utf16le:
     case Encoding::utf16be:
-        Utf16(bytes, last, out);
+        ok = Utf16(bytes, last, out);
         break;
     default:
         Table(bytes, out);
@@ -347,9 +347,10 @@ bool Decoder::Detect(std::string_view& bytes, bool last)
         zeroEven += static_cast<std::size_t>(first && !second);
         zeroOdd += static_cast<std::size_t>(second && !first);
     }
-    if (pairs > 0 && zeroOdd * 2 >= pairs && zeroEven == 0) {
+    // A few the other way round are characters such as U+0100.
+    if (pairs > 0 && zeroOdd * 2 >= pairs && zeroEven * 16 <= zeroOdd) {
         encoding = Encoding::utf16le;
-    } else if (pairs > 0 && zeroEven * 2 >= pairs && zeroOdd == 0) {
+    } else if (pairs > 0 && zeroEven * 2 >= pairs && zeroOdd * 16 <= zeroEven) {
         encoding = Encoding::utf16be;
     }
     return true;
@@ -436,13 +437,27 @@ bool Decoder::NotUtf8(std::string_view bytes, std::size_t i)
     return true;
 }
 
-void Decoder::Utf16(std::string_view bytes, bool last, std::string& out)
+// UTF-16 to UTF-8; false where the bytes turn into one-byte text part
+// way, as a file appended to by another program: a long run of units each
+// of two ASCII bytes of text, which no CSV file's UTF-16 holds.
+bool Decoder::Utf16(std::string_view bytes, bool last, std::string& out)
 {
+    constexpr std::size_t longestRun = 16;
     const bool little = encoding == Encoding::utf16le;
     std::size_t i = 0;
     for (; i + 1 < bytes.size(); i += 2) {
         const auto unit = static_cast<char16_t>(little ? Byte(bytes, i) | (Byte(bytes, i + 1) << 8)
                                                         : (Byte(bytes, i) << 8) | Byte(bytes, i + 1));
+        const auto printable = [&](std::size_t k) {
+            const unsigned b = Byte(bytes, k);
+            return (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n' || b == '\r';
+        };
+        asciiRun = printable(i) && printable(i + 1) ? asciiRun + 1 : 0;
+        if (asciiRun == longestRun) {
+            fault = "the file turns from UTF-16 into text of one byte a character near byte " +
+                    std::to_string(offset + i - 2 * (longestRun - 1)) + ": two files in one?";
+            return false;
+        }
         if (high != 0) {
             if (unit >= 0xDC00 && unit < 0xE000) {
                 AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) + (unit - 0xDC00U));
@@ -464,6 +479,7 @@ void Decoder::Utf16(std::string_view bytes, bool last, std::string& out)
         AppendUtf8(out, replacement);
         high = 0;
     }
+    return true;
 }
 
 void Decoder::Table(std::string_view bytes, std::string& out) const

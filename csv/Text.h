@@ -66,7 +66,7 @@ private:
     bool Utf8(std::string_view bytes, std::string& out);
     bool Utf8Tail(std::string_view rest, std::string& out);
     bool NotUtf8(std::string_view bytes, std::size_t i);
-    void Utf16(std::string_view bytes, bool last, std::string& out);
+    bool Utf16(std::string_view bytes, bool last, std::string& out);
     void Table(std::string_view bytes, std::string& out) const;
 
     Encoding encoding;
@@ -76,6 +76,7 @@ private:
     bool raw = false;
     std::string held;        // bytes of a character a piece ended inside
     char16_t high = 0;       // a UTF-16 high surrogate awaiting its pair
+    std::size_t asciiRun = 0;  // UTF-16 units of two printable ASCII bytes in a row
     std::uint64_t offset = 0;  // bytes taken so far, for messages
     std::string fault;         // why the bytes cannot be text
 };

@@ -42,10 +42,15 @@ std::string Few(const std::vector<std::string>& items)
     return text;
 }
 
-std::string EncodingAdvice()
+std::string EncodingAdvice(std::string_view bytes)
 {
-    return "give the file's encoding, as --encoding=windows-1250 (Excel on a Hungarian Windows), windows-1252 or "
-           "macintosh";
+    // The bytes of \u0151, \u0150, \u0142, \u0141, \u0105 and \u0104 in
+    // Windows-1250, which Western text seldom holds in Windows-1252.
+    const bool central = bytes.find_first_of("\xF5\xD5\xB3\xA3\xB9\xA5") != std::string_view::npos;
+    return central ? "give the file's encoding, as --encoding=windows-1250 (Excel on a Central European Windows), "
+                     "windows-1252 or macintosh"
+                   : "give the file's encoding, as --encoding=windows-1252 (Excel on a Western Windows), "
+                     "windows-1250 (Central European) or macintosh";
 }
 
 }  // namespace csv

@@ -643,9 +643,11 @@ INSTANTIATE_TEST_SUITE_P(Files, Refuses, testing::Values(
     RefusalCase{"dates it cannot read", "Date,Close\nQ1 2024,1\nQ2 2024,2\n", {}, 2,
                 "looks like dates, but \"Q1 2024\" is none this program reads"},
     RefusalCase{"a name in another code page", "D\xE1tum;Z\xE1r\xF3\n2024.01.02.;401,25\n", {"--column=Z\xC3\xA1r\xC3\xB3"},
-                1, "--encoding=windows-1250"},
+                1, "--encoding=windows-1252"},
+    RefusalCase{"a name with a letter of Central Europe's code page", "D\xE1tum;Z\xE1r\xF3 \xF5\n2024.01.02.;401,25\n",
+                {"--column=Z\xC3\xA1r\xC3\xB3"}, 1, "--encoding=windows-1250"},
     RefusalCase{"a thousands separator in another code page", "Date;Close\n2024.01.02.;1\xA0" "958,50\n", {}, 2,
-                "this line holds bytes that are not UTF-8 (0xA0): give the file's encoding, as --encoding=windows-1250"},
+                "this line holds bytes that are not UTF-8 (0xA0): give the file's encoding, as --encoding=windows-1252"},
     RefusalCase{"the header alone", "Date,Close\n", {}, 1, "the file holds its header line alone"}));
 
 TEST(ConvertLeavesOut, MissingDaysAndBadRowsOnlyWhenAskedAndCountsThem)
