@@ -166,10 +166,10 @@ bool DateNamed(const Shape& shape, const Settings& settings, Columns& columns, F
     }
     if (column.kind != Kind::dates) {
         const bool shaped = column.undatedLine != 0;
-        failure = {shaped ? column.undatedLine : column.otherLine,
+        failure = {shaped ? column.undatedLine : column.notDateLine,
                    ColumnName(shape, c) + " holds no dates this program reads" +
-                       (column.otherLine != 0 || shaped
-                            ? std::string(", as ") + Quoted(shaped ? column.undated : column.other) + " is not one"
+                       (column.notDateLine != 0 || shaped
+                            ? std::string(", as ") + Quoted(shaped ? column.undated : column.notDate) + " is not one"
                             : std::string()) +
                        ": give --date-column=none to keep the file's order"};
         return false;
@@ -251,8 +251,8 @@ bool FindColumns(const Shape& shape, const Settings& settings, Columns& columns,
             return true;
         }
         const bool shaped = column.undatedLine != 0;
-        failure = {shaped ? column.undatedLine : column.otherLine,
-                   ColumnName(shape, c) + " looks like dates, but " + Quoted(shaped ? column.undated : column.other) +
+        failure = {shaped ? column.undatedLine : column.notDateLine,
+                   ColumnName(shape, c) + " looks like dates, but " + Quoted(shaped ? column.undated : column.notDate) +
                        " is none this program reads: give --date-column=none to keep the file's order, or "
                        "--oldest-first or --newest-first to take the rows in the order you name"};
         return false;

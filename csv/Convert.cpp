@@ -150,7 +150,7 @@ private:
 bool Conversion::Begin()
 {
     std::string why;
-    if (!records.SkipLines(settings.skip, why)) {
+    if (!records.SkipLines(settings.skip, why) || !records.SkipBlankLines(why)) {
         return Fail(records.Line(), why);
     }
     // The sample holds whole lines: at least one, however long.
@@ -309,19 +309,9 @@ bool Conversion::Row(const Record& r)
     if (outcome.bad != bad) {
         return true;
     }
-    const std::size_t column = outcome.columns.value;
-    const std::string_view cell = Trim(r.fields[column]);
-    if (TypedOf(r, column) == Typed::text && IsMissing(cell)) {
-        return Missing(r, cell);
-    }
-    Number n;
+    // The date first: a row without one is no day, and so has no missing
+    // value either.
     Date d;
-    if (!Value(r, cell, n)) {
-        return false;
-    }
-    if (n.digits.empty()) {
-        return true;  // left out
-    }
     const std::string_view dateCell = outcome.columns.date ? Trim(Field(r, *outcome.columns.date)) : std::string_view();
     if (outcome.columns.date && !Dated(r, dateCell, d)) {
         return false;
@@ -333,6 +323,18 @@ bool Conversion::Row(const Record& r)
         return false;
     }
     if (outcome.columns.time && d.orders == 0) {
+        return true;  // left out
+    }
+    const std::size_t column = outcome.columns.value;
+    const std::string_view cell = Trim(r.fields[column]);
+    if (TypedOf(r, column) == Typed::text && IsMissing(cell)) {
+        return Missing(r, cell);
+    }
+    Number n;
+    if (!Value(r, cell, n)) {
+        return false;
+    }
+    if (n.digits.empty()) {
         return true;  // left out
     }
     Settle(n, r, cell);
@@ -354,6 +356,9 @@ bool Conversion::Others(const Record& r)
     const Shape& shape = outcome.shape;
     for (Held& h : held) {
         const std::string_view cell = Trim(Field(r, h.column));
+        if ((h.kind == Kind::text || h.kind == Kind::empty) && IsTotal(cell)) {
+            return Misfit(r, Quoted(cell) + " in " + ColumnName(shape, h.column) + ": a total line, no day", cell);
+        }
         if (h.kind == Kind::text || IsMissing(cell)) {
             continue;
         }

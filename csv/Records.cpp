@@ -377,6 +377,35 @@ bool Records::Fill(std::size_t size, std::string& why)
     return true;
 }
 
+bool Records::SkipBlankLines(std::string& why)
+{
+    for (;;) {
+        const std::size_t first = text.find_first_not_of(" \t\r\n", begin);
+        if (first == std::string::npos && final) {
+            line += LineEnds(std::string_view(text).substr(begin));
+            begin = text.size();
+            return true;
+        }
+        // Up to the last line end before the first text, or before the end
+        // of what is held, where a CR at the end may be half of a CR LF.
+        const std::size_t limit = first == std::string::npos ? text.size() : first;
+        std::size_t end = limit == begin ? std::string::npos : text.find_last_of("\r\n", limit - 1);
+        if (end != std::string::npos && first == std::string::npos && end + 1 == text.size() && text[end] == '\r') {
+            end = end == begin ? std::string::npos : text.find_last_of("\r\n", end - 1);
+        }
+        if (end != std::string::npos && end >= begin) {
+            line += LineEnds(std::string_view(text).substr(begin, end + 1 - begin));
+            begin = end + 1;
+        }
+        if (first != std::string::npos) {
+            return true;
+        }
+        if (!More(why)) {
+            return false;
+        }
+    }
+}
+
 bool Records::SkipLines(std::size_t n, std::string& why)
 {
     while (n > 0) {

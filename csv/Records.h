@@ -117,6 +117,8 @@ public:
     [[nodiscard]] bool Final() const { return final; }
     // Steps past n lines, as a preamble; false, with why, on a failure.
     bool SkipLines(std::size_t n, std::string& why);
+    // Steps past the blank lines that come first, however many.
+    bool SkipBlankLines(std::string& why);
     // The next record; end at the end of the file.
     Splitter::Result Next(Splitter& splitter, Record& r, std::string& why, std::size_t& failedLine);
     [[nodiscard]] std::size_t Line() const { return line; }

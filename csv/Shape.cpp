@@ -61,6 +61,10 @@ void Kinds(const Sample& r, std::size_t first, Shape& shape)
                 column.unreadLine = row.line;
                 column.unreadCell = cell;
             }
+            if (j.cell != Cell::date && j.cell != Cell::missing && column.notDateLine == 0) {
+                column.notDateLine = row.line;
+                column.notDate = cell;
+            }
             if (j.date.shaped && j.date.orders == 0 && column.undatedLine == 0) {
                 column.undatedLine = row.line;
                 column.undated = cell;

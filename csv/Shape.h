@@ -30,6 +30,8 @@ struct Column {
     std::string other;
     std::size_t undatedLine = 0;  // the first laid out as a date but none
     std::string undated;
+    std::size_t notDateLine = 0;  // the first that is there and no date
+    std::string notDate;
     std::size_t unreadLine = 0;   // the first value it cannot read
     std::string unreadCell;
 };

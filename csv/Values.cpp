@@ -295,6 +295,32 @@ bool IsMissing(std::string_view cell)
     return std::find(markers.begin(), markers.end(), lower) != markers.end();
 }
 
+bool IsTotal(std::string_view cell)
+{
+    constexpr std::size_t longest = 24;
+    std::string_view s = Trim(cell);
+    if (s.size() < 3 || s.size() > longest || IsDigit(s[0])) {
+        return false;
+    }
+    if (s.back() == ':') {
+        s.remove_suffix(1);
+    }
+    std::string lower(s);
+    for (char& c : lower) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    // English, German, Hungarian, Dutch, Italian, French, Polish, Czech,
+    // Slovak and Russian, the words past ASCII in their usual cases.
+    static constexpr std::array<std::string_view, 29> totals{
+        "total", "totals", "grand total", "sum", "sum total", "summe", "gesamt", "insgesamt", "gesamtsumme",
+        "\xC3\xB6sszesen", "\xC3\x96sszesen", "mind\xC3\xB6sszesen", "Mind\xC3\xB6sszesen",
+        "totaal", "totale", "total g\xC3\xA9n\xC3\xA9ral", "somme", "suma", "razem", "celkem", "celkom", "spolu",
+        "\xD0\x98\xD1\x82\xD0\xBE\xD0\xB3\xD0\xBE", "\xD0\xB8\xD1\x82\xD0\xBE\xD0\xB3\xD0\xBE",
+        "\xD0\x92\xD1\x81\xD0\xB5\xD0\xB3\xD0\xBE", "\xD0\xB2\xD1\x81\xD0\xB5\xD0\xB3\xD0\xBE",
+        "\xD0\x98\xD0\xA2\xD0\x9E\xD0\x93\xD0\x9E", "subtotal", "zwischensumme"};
+    return std::find(totals.begin(), totals.end(), lower) != totals.end();
+}
+
 std::optional<std::size_t> ReadCount(std::string_view digits)
 {
     if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), IsDigit)) {

@@ -37,6 +37,10 @@ bool Normalize(std::string_view digits, Mark mark, std::string& out);
 // case.
 bool IsMissing(std::string_view cell);
 
+// Whether the cell names a total line, as banks and spreadsheets end a
+// table: Total, Sum, Summe, Gesamt, \u00D6sszesen and the like, in any case.
+bool IsTotal(std::string_view cell);
+
 // The cell with the blanks around it taken off: spaces, tabs and the
 // no-break spaces locales write. Most cells have none, which is told at
 // once.
