@@ -149,7 +149,6 @@ private:
     std::uint64_t rowNumber = 1;
     std::size_t column = 0;
     std::string text;
-    bool space = false;  // text ends in a space that a following one joins
 };
 
 // Down to the table's start: the others before it are passed over.
@@ -278,6 +277,7 @@ bool OdsSheet::Cell(SheetRow& row, bool covered, std::string& why)
     SheetCell cell;
     cell.column = column;
     bool ok = true;
+    bool given = false;  // the string's value in an attribute, not its paragraphs
     if (covered) {
         cell.type = CellType::empty;  // a merged area's hidden part
     } else if (type == "float" || type == "percentage" || type == "currency") {
@@ -304,6 +304,7 @@ bool OdsSheet::Cell(SheetRow& row, bool covered, std::string& why)
         cell.type = calcType == "error" ? CellType::error : CellType::text;
         if (const auto s = x.Attribute(officeSpace, "string-value")) {
             cell.text = *s;
+            given = true;
         }
     } else {
         why = Place(column) + " has a value type \"" + type + "\" that no spreadsheet's cell has";
@@ -332,7 +333,6 @@ bool OdsSheet::Cell(SheetRow& row, bool covered, std::string& why)
                 text += '\n';
             }
             paragraphs = true;
-            space = false;
             if (!Paragraph(why)) {
                 return false;
             }
@@ -340,7 +340,8 @@ bool OdsSheet::Cell(SheetRow& row, bool covered, std::string& why)
             return false;
         }
     }
-    if (!covered && cell.type == CellType::text && type != "time" && !x.Attribute(officeSpace, "string-value")) {
+    // What follows the paragraphs, the cell's attributes are gone.
+    if (!covered && cell.type == CellType::text && type != "time" && !given) {
         cell.text = text;
     }
     if (cell.type == CellType::error && calcType == "error" && cell.text.empty()) {
@@ -379,8 +380,9 @@ bool OdsSheet::Add(std::string_view more, std::size_t at, std::string& why)
 }
 
 // A paragraph's text, its start the last event: spans and links read
-// through, text:s as its spaces, a tab and a line break as themselves; its
-// other white space collapsed as OpenDocument has it; notes left out.
+// through, text:s as its spaces, a tab and a line break as themselves,
+// notes left out. Its white space is kept as it stands: LibreOffice saves
+// runs of spaces both ways, as text:s and as they are.
 bool OdsSheet::Paragraph(std::string& why)
 {
     for (std::size_t depth = 0;;) {
@@ -397,24 +399,14 @@ bool OdsSheet::Paragraph(std::string& why)
         }
         const Xml& x = part.X();
         if (e == Event::text) {
-            const std::string_view t = x.Text();
-            if (text.size() + t.size() > longestCell) {
-                return Add(t, column, why);
-            }
-            for (const char c : t) {
-                const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
-                if (blank && space) {
-                    continue;
-                }
-                text += blank ? ' ' : c;
-                space = blank;
+            if (!Add(x.Text(), column, why)) {
+                return false;
             }
             continue;
         }
         if (e != Event::start) {
             continue;
         }
-        space = false;
         bool ok = true;
         if (Is(x, textSpace, "s")) {
             std::uint64_t n = 1;

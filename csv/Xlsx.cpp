@@ -426,7 +426,9 @@ bool OfficeSheet::Cell(SheetRow& row, std::string& why)
             return false;
         }
     }
-    if (formula && !hasValue) {
+    // openpyxl saves a formula with an empty value: no value either, but
+    // for a formula's string, which may be empty.
+    if (formula && (!hasValue || (value.empty() && type != "str"))) {
         why = Place(column) +
               " holds a formula with no value saved: open the workbook in Excel or LibreOffice and save it again, "
               "which saves each formula's value, then read that copy";

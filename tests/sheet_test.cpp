@@ -10,6 +10,7 @@
 #include <bit>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -220,7 +221,8 @@ INSTANTIATE_TEST_SUITE_P(Days, Serials, testing::Values(
     SerialCase{60.5, false, false, "29 February 1900, a day that never was"},
     SerialCase{61, false, true, "1900-03-01"}, SerialCase{45299, false, true, "2024-01-08"},
     SerialCase{45299.395833333336, false, true, "2024-01-08 09:30:00"},
-    SerialCase{45299.99999, false, true, "2024-01-09"}, SerialCase{45299.000005, false, true, "2024-01-08"},
+    SerialCase{45299.99999, false, true, "2024-01-08 23:59:59"},
+    SerialCase{45299.999995, false, true, "2024-01-09"}, SerialCase{45299.000005, false, true, "2024-01-08"},
     SerialCase{45299.00000579, false, true, "2024-01-08 00:00:01"},
     SerialCase{0.5, false, true, "12:00:00"}, SerialCase{0, false, false, "0 January 1900, a day that never was"},
     SerialCase{-1, false, false, "a date outside the years 1900 to 9999"},
@@ -228,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Days, Serials, testing::Values(
     SerialCase{2958466, false, false, "a date outside the years 1900 to 9999"},
     SerialCase{1e300, false, false, "a date outside the years 1900 to 9999"},
     SerialCase{0, true, true, "1904-01-01"}, SerialCase{43837, true, true, "2024-01-08"},
-    SerialCase{1520.75, true, true, "1908-03-01 18:00:00"}, SerialCase{2957003, true, true, "9999-12-31"},
+    SerialCase{1520.75, true, true, "1908-02-29 18:00:00"}, SerialCase{2957003, true, true, "9999-12-31"},
     SerialCase{2957004, true, false, "a date outside the years 1900 to 9999"}));
 
 struct IsoCase {
@@ -401,6 +403,24 @@ constexpr const char* typesRows =
     "8: A s h:mm:ss | B d 09:30:00\n"
     "9: A s General | B n 45299\n";
 
+constexpr const char* richRows =
+    "1: A s plain bold end | B s two   spaces\nsecond line | C s atabbreak\n"
+    "2: A n 7 | B n 7 | D n 1\n3: A n 7 | B n 7 | D n 1\n4: A n 7 | B n 7 | D n 1\n"
+    "15: A s merged | C n 45299.3958333333 | D n 0.395833333333333 | E n 0.25 | F n 401.25\n";
+// LibreOffice saves a truth value as the number of TRUE(), a duration as
+// one (PT36H00M00S), and counts its days from 1899-12-30 throughout, so
+// that Excel's day 60 is the 28th of February.
+constexpr const char* typesOdsRows =
+    "1: A s yes | B n 1 | C n 0\n"
+    "2: A s error | B e #N/A | C e #DIV/0!\n"
+    "3: A s dd/mm/yyyy | B d 2024-01-08\n"
+    "4: A s [h]:mm | B s 36:00:00\n"
+    "5: A s 0.0 \"m\" | B n 12.5\n"
+    "6: A s yyyy\"\xE5\xB9\xB4\"m\"\xE6\x9C\x88\"d\"\xE6\x97\xA5\" | B d 2024-01-08\n"
+    "7: A s mm-dd-yy | B d 1900-02-28\n"
+    "8: A s h:mm:ss | B s 09:30:00\n"
+    "9: A s General | B n 45299\n";
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, Books, testing::Values(
     BookCase{"prices.xlsx", "an Excel workbook", pricesSheets, 0, pricesRows},
     BookCase{"prices.xlsx", "an Excel workbook", pricesSheets, 1, typesRows},
@@ -424,15 +444,15 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Books, testing::Values(
              "2: A d 2024-01-08 | B n 401.25 | C n 1234.5\n3: A d 2024-01-09 | B n -0.5 | C n 12\n"},
     BookCase{"german.xlsx", "an Excel workbook", {"german"}, 0,
              "1: A s Datum | B s Kurs\n2: A d 2024-01-08 | B n 1234.5\n3: A d 2024-01-09 | B n 0.1\n"},
-    BookCase{"rich.ods", "an OpenDocument spreadsheet", {"Rich", "Second sheet"}, 0,
-             "1: A s plain bold end | B s two   spaces\nsecond line | C s a\ttab\nbreak\n"
-             "2x3: A n 7 | B n 7 | D b TRUE\n"
-             "15: A s merged | C d 2024-01-08 09:30:00 | D s 09:30:00 | E n 0.25 | F n 401.25\n"},
+    // LibreOffice, reading the flat file the script writes, keeps three
+    // spaces as they are, drops the tab and the line break, lays out the
+    // repeated rows and, with no styles, makes the date, time and truth
+    // value plain numbers; the note stays out of the cell.
+    BookCase{"rich.ods", "an OpenDocument spreadsheet", {"Rich", "Second sheet"}, 0, richRows},
     BookCase{"rich.ods", "an OpenDocument spreadsheet", {"Rich", "Second sheet"}, 1, "1: A s only\n"},
-    BookCase{"rich.xlsx", "an Excel workbook", {"Rich", "Second sheet"}, 0,
-             "1: A s plain bold end | B s two   spaces\nsecond line | C s a\ttab\nbreak\n"
-             "2: A n 7 | B n 7 | D b TRUE\n3: A n 7 | B n 7 | D b TRUE\n4: A n 7 | B n 7 | D b TRUE\n"
-             "15: A s merged | C d 2024-01-08 09:30:00 | D d 09:30:00 | E n 0.25 | F n 401.25\n"}));
+    BookCase{"rich.xlsx", "an Excel workbook", {"Rich", "Second sheet"}, 0, richRows},
+    BookCase{"prices.ods", "an OpenDocument spreadsheet", pricesSheets, 1, typesOdsRows},
+    BookCase{"prices.ods", "an OpenDocument spreadsheet", pricesSheets, 2, "2: B s kept\n"}));
 
 // --- Packages made here ----------------------------------------------------
 
@@ -763,6 +783,68 @@ std::string Ods(const std::string& rows)
               rows + "</table:table></office:spreadsheet></office:body></office:document-content>");
     return z.Finish();
 }
+
+struct OdsCase {
+    const char* what;
+    const char* rows;
+    const char* given;
+};
+
+void PrintTo(const OdsCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class OdsSheets : public testing::TestWithParam<OdsCase> {};
+
+TEST_P(OdsSheets, GiveTheCellsOrSayWhatIsWrong)
+{
+    EXPECT_EQ(Read(Ods(GetParam().rows)), GetParam().given);
+}
+
+INSTANTIATE_TEST_SUITE_P(Made, OdsSheets, testing::Values(
+    OdsCase{"a paragraph's spaces, tab, line break, span and link; paragraphs joined; a note left out",
+            "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>a<text:s text:c=\"3\"/>b"
+            "<text:s/>c<text:tab/>d<text:line-break/>e <text:span>f<text:a>g</text:a></text:span></text:p>"
+            "<text:p>second</text:p><office:annotation><text:p>a note</text:p></office:annotation>"
+            "</table:table-cell></table:table-row>",
+            "1: A s a   b c\td\ne fg\nsecond\n"},
+    OdsCase{"a repeated row with content: one row, its count",
+            "<table:table-row table:number-rows-repeated=\"3\"><table:table-cell table:number-columns-repeated=\"2\" "
+            "office:value-type=\"float\" office:value=\"7\"/><table:table-cell table:number-columns-repeated=\"5\"/>"
+            "<table:table-cell office:value-type=\"boolean\" office:boolean-value=\"false\"/></table:table-row>"
+            "<table:table-row><table:table-cell/><table:table-cell office:value-type=\"string\"><text:p>x</text:p>"
+            "</table:table-cell></table:table-row>",
+            "1x3: A n 7 | B n 7 | H b FALSE\n4: B s x\n"},
+    OdsCase{"covered cells are empty, their content hidden",
+            "<table:table-row><table:table-cell table:number-columns-spanned=\"2\" office:value-type=\"string\">"
+            "<text:p>first</text:p></table:table-cell><table:covered-table-cell office:value-type=\"string\">"
+            "<text:p>hidden</text:p></table:covered-table-cell></table:table-row>",
+            "1: A s first\n"},
+    OdsCase{"dates, times, percentages and currencies",
+            "<table:table-row><table:table-cell office:value-type=\"date\" office:date-value=\"2024-01-08\"/>"
+            "<table:table-cell office:value-type=\"date\" office:date-value=\"2024-01-08T09:30:00.4\"/>"
+            "<table:table-cell office:value-type=\"time\" office:time-value=\"PT09H30M00S\"/>"
+            "<table:table-cell office:value-type=\"time\" office:time-value=\"PT00H00M59.5S\"/>"
+            "<table:table-cell office:value-type=\"percentage\" office:value=\"0.125\"/>"
+            "<table:table-cell office:value-type=\"currency\" office:currency=\"HUF\" office:value=\"1234.5\"/>"
+            "</table:table-row>",
+            "1: A d 2024-01-08 | B d 2024-01-08 09:30:00 | C s 09:30:00 | D s 00:01:00 | E n 0.125 | F n 1234.5\n"},
+    OdsCase{"a cell with text and no value type, and one with a string value",
+            "<table:table-row><table:table-cell><text:p>plain</text:p></table:table-cell>"
+            "<table:table-cell office:value-type=\"string\" office:string-value=\"given\"><text:p>shown</text:p>"
+            "</table:table-cell></table:table-row>",
+            "1: A s plain | B s given\n"},
+    OdsCase{"rows inside header rows and groups",
+            "<table:table-column/><table:table-header-rows><table:table-row><table:table-cell office:value-type="
+            "\"string\"><text:p>h</text:p></table:table-cell></table:table-row></table:table-header-rows>"
+            "<table:table-row-group><table:table-row><table:table-cell office:value-type=\"float\" "
+            "office:value=\"1e-7\"/></table:table-row></table:table-row-group>",
+            "1: A s h\n2: A n 1e-07\n"},
+    OdsCase{"a date that is none",
+            "<table:table-row><table:table-cell office:value-type=\"date\" office:date-value=\"2024-02-30\"/>"
+            "</table:table-row>",
+            "failed: sheet \"T\", cell A1 holds \"2024-02-30\" as its date value, which is none\n"}));
 
 TEST(OpenDocumentPackages, AMillionRepeatedEmptyRowsCostNothing)
 {
