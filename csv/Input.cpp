@@ -4,8 +4,11 @@
 
 #include "Input.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -65,6 +68,159 @@ bool IsFolder(int fd)
 #endif
 }
 
+
+#ifdef _WIN32
+// Pieces within what one _read or _write takes.
+constexpr std::size_t pieceMost = std::size_t{1} << 30;
+#endif
+
+bool ReadSystem(int fd, char* to, std::size_t size, std::size_t& got, std::string& why)
+{
+    for (;;) {
+#ifdef _WIN32
+        const int n = _read(fd, to, static_cast<unsigned>(std::min(size, pieceMost)));
+#else
+        const ssize_t n = read(fd, to, size);
+#endif
+        if (n >= 0) {
+            got = static_cast<std::size_t>(n);
+            return true;
+        }
+        if (errno != EINTR) {
+            why = SystemError(errno);
+            return false;
+        }
+    }
+}
+
+// Where the file stands is left as it was, so that Read goes on from there.
+bool ReadSystemAt(int fd, std::uint64_t offset, char* to, std::size_t size, std::size_t& got, std::string& why)
+{
+#ifdef _WIN32
+    const __int64 was = _telli64(fd);
+    if (was < 0 || offset > static_cast<std::uint64_t>(std::numeric_limits<__int64>::max()) ||
+        _lseeki64(fd, static_cast<__int64>(offset), SEEK_SET) < 0) {
+        why = SystemError(errno);
+        return false;
+    }
+    const bool read = ReadSystem(fd, to, size, got, why);
+    if (_lseeki64(fd, was, SEEK_SET) < 0 && read) {
+        why = SystemError(errno);
+        return false;
+    }
+    return read;
+#else
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+        got = 0;
+        return true;
+    }
+    for (;;) {
+        const ssize_t n = pread(fd, to, size, static_cast<off_t>(offset));
+        if (n >= 0) {
+            got = static_cast<std::size_t>(n);
+            return true;
+        }
+        if (errno != EINTR) {
+            why = SystemError(errno);
+            return false;
+        }
+    }
+#endif
+}
+
+bool WriteSystem(int fd, const char* from, std::size_t size, std::string& why)
+{
+    while (size > 0) {
+#ifdef _WIN32
+        const int n = _write(fd, from, static_cast<unsigned>(std::min(size, pieceMost)));
+#else
+        const ssize_t n = write(fd, from, size);
+#endif
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            why = SystemError(n < 0 ? errno : ENOSPC);
+            return false;
+        }
+        from += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool SeekStart(int fd, std::string& why)
+{
+#ifdef _WIN32
+    const bool moved = _lseeki64(fd, 0, SEEK_SET) == 0;
+#else
+    const bool moved = lseek(fd, 0, SEEK_SET) == 0;
+#endif
+    if (!moved) {
+        why = SystemError(errno);
+    }
+    return moved;
+}
+
+void CloseSystem(int fd)
+{
+#ifdef _WIN32
+    _close(fd);
+#else
+    close(fd);
+#endif
+}
+
+// A file to copy an input into that cannot be read out of order, gone
+// when it is closed, however the run ends; its folder for the message.
+#ifdef _WIN32
+int MakeTemporary(std::string& folder, std::string& why)
+{
+    std::wstring path(MAX_PATH + 1, L'\0');
+    const DWORD n = GetTempPathW(static_cast<DWORD>(path.size()), path.data());
+    if (n == 0 || n > path.size()) {
+        why = "cannot copy it into a temporary file: Windows names no folder for them";
+        return -1;
+    }
+    path.resize(n);
+    const std::wstring wide = path;
+    folder = Utf8Of(std::u16string(wide.begin(), wide.end()));
+    // A name of this run's own; another run's of the same number is passed.
+    for (unsigned i = 0; i < 100; ++i) {
+        const std::wstring name =
+            wide + L"erosodes-csv-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(i) + L".tmp";
+        const int fd = _wopen(name.c_str(),  // NOLINT(cppcoreguidelines-pro-type-vararg): its mode is the file's
+                              _O_RDWR | _O_BINARY | _O_CREAT | _O_EXCL | _O_TEMPORARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+        if (fd >= 0 || errno != EEXIST) {
+            if (fd < 0) {
+                why = "cannot copy it into a temporary file in " + folder + ": " + SystemError(errno);
+            }
+            return fd;
+        }
+    }
+    why = "cannot copy it into a temporary file in " + folder + ": " + SystemError(EEXIST);
+    return -1;
+}
+#else
+int MakeTemporary(std::string& folder, std::string& why)
+{
+    const char* const tmpdir = std::getenv("TMPDIR");
+    folder = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+    std::string name = folder + (folder.back() == '/' ? "" : "/") + "erosodes-csv-XXXXXX";
+    int fd = -1;
+    do {
+        fd = mkstemp(name.data());
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        why = "cannot copy it into a temporary file in " + folder + ": " + SystemError(errno);
+        return -1;
+    }
+    // Nothing names it: it is gone once closed, whatever ends the run.
+    unlink(name.c_str());
+    return fd;
+}
+#endif
+
 }  // namespace
 
 std::string SystemError(int error)
@@ -118,21 +274,115 @@ bool InputFile::Open(const std::string& name, std::string& why)
 
 bool InputFile::Read(char* to, std::size_t size, std::size_t& got, std::string& why) const
 {
-    for (;;) {
-#ifdef _WIN32
-        const int n = _read(fd, to, static_cast<unsigned>(size));
-#else
-        const ssize_t n = read(fd, to, size);
-#endif
-        if (n >= 0) {
-            got = static_cast<std::size_t>(n);
-            return true;
+    // What Peek read ahead comes first, then the file from where it stopped.
+    if (handed < ahead.size()) {
+        got = std::min(size, ahead.size() - handed);
+        std::memcpy(to, ahead.data() + handed, got);
+        handed += got;
+        if (handed == ahead.size()) {
+            ahead.clear();
+            handed = 0;
         }
-        if (errno != EINTR) {
-            why = SystemError(errno);
+        return true;
+    }
+    return ReadSystem(fd, to, size, got, why);
+}
+
+bool InputFile::Peek(std::size_t size, std::string_view& head, std::string& why)
+{
+    // A pipe hands out what has been written so far: read until there is
+    // enough or the input ends.
+    const std::size_t kept = ahead.size() - handed;
+    if (kept < size) {
+        std::string more(size - kept, '\0');
+        std::size_t have = 0;
+        while (have < more.size()) {
+            std::size_t got = 0;
+            if (!ReadSystem(fd, more.data() + have, more.size() - have, got, why)) {
+                return false;
+            }
+            if (got == 0) {
+                break;
+            }
+            have += got;
+        }
+        ahead.append(more, 0, have);
+    }
+    head = std::string_view(ahead).substr(handed, size);
+    return true;
+}
+
+bool InputFile::Seekable() const
+{
+#ifdef _WIN32
+    struct _stat64 s {};
+    return _fstat64(fd, &s) == 0 && (s.st_mode & _S_IFMT) == _S_IFREG;
+#else
+    struct stat s {};
+    return fstat(fd, &s) == 0 && S_ISREG(s.st_mode);
+#endif
+}
+
+std::uint64_t InputFile::Size() const
+{
+#ifdef _WIN32
+    struct _stat64 s {};
+    return _fstat64(fd, &s) == 0 && s.st_size > 0 ? static_cast<std::uint64_t>(s.st_size) : 0;
+#else
+    struct stat s {};
+    return fstat(fd, &s) == 0 && s.st_size > 0 ? static_cast<std::uint64_t>(s.st_size) : 0;
+#endif
+}
+
+bool InputFile::Spool(std::string& why)
+{
+    if (Seekable()) {
+        return true;
+    }
+    std::string folder;
+    const int copy = MakeTemporary(folder, why);
+    if (copy < 0) {
+        return false;
+    }
+    // Read hands out what was peeked first, so the copy starts where the
+    // input did.
+    std::string piece(std::size_t{1} << 16, '\0');
+    std::string said;
+    bool written = true;
+    for (std::size_t got = 1; got > 0 && written;) {
+        if (!Read(piece.data(), piece.size(), got, why)) {
+            CloseSystem(copy);
             return false;
         }
+        written = WriteSystem(copy, piece.data(), got, said) && (got > 0 || SeekStart(copy, said));
     }
+    if (!written) {
+        why = "cannot copy it into a temporary file in " + folder + ": " + said;
+        CloseSystem(copy);
+        return false;
+    }
+    if (owned) {
+        CloseSystem(fd);
+    }
+    fd = copy;
+    owned = true;
+    return true;
+}
+
+bool InputFile::ReadAt(std::uint64_t offset, char* to, std::size_t size, std::size_t& got, std::string& why) const
+{
+    got = 0;
+    while (got < size) {
+        std::size_t n = 0;
+        if (!ReadSystemAt(fd, offset + got, to + got, size - got, n, why)) {
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += n;
+    }
+    return true;
 }
 
 }  // namespace csv

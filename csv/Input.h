@@ -60,6 +60,9 @@ private:
     int fd = -1;
     bool owned = false;
     Identity id;
+    // What Peek read ahead, and how much of it Read has handed out since.
+    mutable std::string ahead;
+    mutable std::size_t handed = 0;
 };
 
 }  // namespace csv

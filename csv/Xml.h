@@ -38,7 +38,8 @@ public:
     // URI (empty for none) and local name.
     [[nodiscard]] const std::vector<XmlAttribute>& Attributes() const;
     [[nodiscard]] std::optional<std::string_view> Attribute(std::string_view uri, std::string_view name) const;
-    // The last piece of text.
+    // The last piece of text. What these give is valid until the next
+    // call of Next or Feed.
     [[nodiscard]] std::string_view Text() const;
     // Why it failed, and the line of the document it stands on, from 1.
     [[nodiscard]] const std::string& Fault() const;
@@ -49,8 +50,97 @@ public:
     static constexpr std::size_t longest = std::size_t{16} << 20;
 
 private:
-    // The implementer's state: the bytes held, the namespace bindings in
-    // scope, the element stack.
+    // Where the reader stands: before the first byte (a byte-order mark and
+    // the XML declaration may come), between markup, inside a comment, a
+    // processing instruction or a CDATA section, at the end, or stopped.
+    enum class Mode { begin, declaration, content, comment, instruction, cdata, finished, failed };
+    // A namespace URI, at and length in spaces; the xml prefix's where at
+    // is npos.
+    struct UriRef {
+        std::size_t at = 0;
+        std::size_t length = 0;
+    };
+    struct Binding {
+        std::size_t prefix;  // in spaces, as the URI is
+        std::size_t prefixLength;
+        UriRef uri;
+    };
+    struct Open {
+        std::size_t name;  // the qualified name, in names
+        std::size_t nameLength;
+        std::size_t local;  // where the local name starts in it
+        UriRef uri;
+        std::size_t bindings;  // how many were in scope before it
+        std::size_t spaces;    // what spaces held before it
+        std::size_t line;
+    };
+    // An attribute of the tag at hand: its name in held, its value in
+    // values where references or white space were undone, else in held.
+    struct Raw {
+        std::size_t name;
+        std::size_t nameLength;
+        std::size_t colon;  // npos for none
+        std::size_t value;
+        std::size_t valueLength;
+        bool copied;
+        bool declaration;  // xmlns or xmlns:prefix
+        UriRef uri;
+    };
+    enum class Stepped { on, wait, failed };
+
+    // Each step of Next gives an event, or nothing where it only moved on.
+    Event Fail(std::string why);
+    Event Short(const char* inside);
+    std::optional<Event> Begin();
+    std::optional<Event> Declaration();
+    std::optional<Event> Content();
+    std::optional<Event> AtEnd();
+    std::optional<Event> Outside();
+    std::optional<Event> Markup();
+    std::optional<Event> TextRun(bool cdata);
+    Stepped Step(std::size_t& p);
+    std::optional<Event> Comment();
+    std::optional<Event> InstructionStart();
+    std::optional<Event> Instruction();
+    std::optional<Event> StartTag();
+    bool Spaces(std::size_t& p);
+    std::optional<Event> ParseStart(std::size_t end);
+    [[nodiscard]] std::string_view Value(const Raw& a) const;
+    bool AttributeValue(std::size_t& p, std::size_t end, Raw& a);
+    bool Declare(const Raw& a, const std::string& tag);
+    bool Resolve(std::string_view qualified, std::size_t colon, bool element, UriRef& u);
+    bool CheckTwice(const std::string& tag);
+    [[nodiscard]] std::string_view View(UriRef u) const;
+    std::optional<Event> EndTag();
+    void Pop();
+
+    std::string held;  // the bytes fed and not yet passed, from pos on
+    std::size_t pos = 0;
+    bool last = false;
+    Mode mode = Mode::begin;
+    std::size_t line = 1;
+    // How far the tag at pos has been searched for its end, and the quote
+    // open there.
+    std::size_t scanned = 0;
+    char quote = 0;
+    bool rootSeen = false;
+    bool emptyPending = false;  // an empty element's end is next
+    bool popPending = false;    // the element just ended leaves at the next call
+
+    std::string names;  // the open elements' qualified names
+    std::vector<Open> open;
+    std::string spaces;  // the prefixes and URIs declared in scope
+    std::vector<Binding> bindings;
+
+    std::string_view uri;
+    std::string_view name;
+    std::vector<XmlAttribute> attributes;
+    std::vector<Raw> raws;
+    std::string values;  // attribute values with references undone or spaces made
+    std::vector<std::size_t> order;  // for finding an attribute given twice
+    std::string_view text;
+    std::string copy;  // text whose references or line ends were undone
+    std::string fault;
 };
 
 }  // namespace csv

@@ -47,8 +47,8 @@ public:
     ZipReader(const InputFile& in, const ZipEntry& entry);
     ZipReader(const ZipReader&) = delete;
     ZipReader& operator=(const ZipReader&) = delete;
-    ZipReader(ZipReader&&) noexcept;
-    ZipReader& operator=(ZipReader&&) noexcept;
+    ZipReader(ZipReader&& other) noexcept;
+    ZipReader& operator=(ZipReader&& other) noexcept;
     ~ZipReader();
 
     // Appends the next bytes of the entry to out, at most most of them;

@@ -1,0 +1,636 @@
+// A cell's number and date as text. The decimal a workbook saves is read
+// into the double it stands for with integers alone (a big integer where
+// the digits need one), so that the x87 unit of the 32-bit Windows build
+// reads what every other CPU reads.
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "SheetParts.h"
+
+namespace csv {
+
+namespace {
+
+// An unsigned integer of any size, its 32-bit limbs lowest first.
+class Big {
+public:
+    explicit Big(std::uint64_t v)
+    {
+        while (v != 0) {
+            limbs.push_back(static_cast<std::uint32_t>(v));
+            v >>= 32;
+        }
+    }
+    void MulAdd(std::uint32_t mul, std::uint32_t add)
+    {
+        std::uint64_t carry = add;
+        for (std::uint32_t& l : limbs) {
+            const std::uint64_t t = std::uint64_t{l} * mul + carry;
+            l = static_cast<std::uint32_t>(t);
+            carry = t >> 32;
+        }
+        if (carry != 0) {
+            limbs.push_back(static_cast<std::uint32_t>(carry));
+        }
+    }
+    // Times ten to the n.
+    void Tens(std::size_t n)
+    {
+        for (; n >= 9; n -= 9) {
+            MulAdd(1000000000, 0);
+        }
+        static constexpr std::array<std::uint32_t, 9> small{1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+        MulAdd(small.at(n), 0);
+    }
+    void ShiftLeft(std::size_t bits)
+    {
+        const std::size_t whole = bits / 32;
+        const unsigned part = static_cast<unsigned>(bits % 32);
+        if (part != 0) {
+            std::uint32_t carry = 0;
+            for (std::uint32_t& l : limbs) {
+                const std::uint32_t next = l >> (32 - part);
+                l = (l << part) | carry;
+                carry = next;
+            }
+            if (carry != 0) {
+                limbs.push_back(carry);
+            }
+        }
+        limbs.insert(limbs.begin(), whole, 0);
+    }
+    void ShiftLeftOne(bool bit)
+    {
+        std::uint32_t carry = bit ? 1 : 0;
+        for (std::uint32_t& l : limbs) {
+            const std::uint32_t next = l >> 31;
+            l = (l << 1) | carry;
+            carry = next;
+        }
+        if (carry != 0) {
+            limbs.push_back(carry);
+        }
+    }
+    [[nodiscard]] Big ShiftedRight(std::size_t bits) const
+    {
+        Big r(0);
+        for (std::size_t i = bits; i < Bits(); ++i) {
+            if (Bit(i)) {
+                r.SetBit(i - bits);
+            }
+        }
+        return r;
+    }
+    [[nodiscard]] std::size_t Bits() const
+    {
+        return limbs.empty() ? 0 : (limbs.size() - 1) * 32 + static_cast<std::size_t>(std::bit_width(limbs.back()));
+    }
+    [[nodiscard]] bool Bit(std::size_t i) const
+    {
+        return i / 32 < limbs.size() && ((limbs[i / 32] >> (i % 32)) & 1U) != 0;
+    }
+    [[nodiscard]] bool Zero() const { return limbs.empty(); }
+    // The bits from..from+count (count at most 64).
+    [[nodiscard]] std::uint64_t Field(std::size_t from, std::size_t count) const
+    {
+        std::uint64_t v = 0;
+        for (std::size_t i = count; i-- > 0;) {
+            v = (v << 1) | (Bit(from + i) ? 1U : 0U);
+        }
+        return v;
+    }
+    [[nodiscard]] bool AnyBelow(std::size_t bit) const
+    {
+        for (std::size_t i = 0; i < bit / 32 && i < limbs.size(); ++i) {
+            if (limbs[i] != 0) {
+                return true;
+            }
+        }
+        return bit / 32 < limbs.size() && (limbs[bit / 32] & ((std::uint32_t{1} << (bit % 32)) - 1)) != 0;
+    }
+    [[nodiscard]] bool Below(const Big& o) const
+    {
+        if (limbs.size() != o.limbs.size()) {
+            return limbs.size() < o.limbs.size();
+        }
+        for (std::size_t i = limbs.size(); i-- > 0;) {
+            if (limbs[i] != o.limbs[i]) {
+                return limbs[i] < o.limbs[i];
+            }
+        }
+        return false;
+    }
+    // This less o, which is not more than this.
+    void Subtract(const Big& o)
+    {
+        std::uint64_t borrow = 0;
+        for (std::size_t i = 0; i < limbs.size(); ++i) {
+            const std::uint64_t take = (i < o.limbs.size() ? o.limbs[i] : 0) + borrow;
+            borrow = limbs[i] < take ? 1 : 0;
+            limbs[i] = static_cast<std::uint32_t>((std::uint64_t{limbs[i]} | (borrow << 32)) - take);
+        }
+        while (!limbs.empty() && limbs.back() == 0) {
+            limbs.pop_back();
+        }
+    }
+
+private:
+    void SetBit(std::size_t i)
+    {
+        if (limbs.size() <= i / 32) {
+            limbs.resize(i / 32 + 1, 0);
+        }
+        limbs[i / 32] |= std::uint32_t{1} << (i % 32);
+    }
+    std::vector<std::uint32_t> limbs;
+};
+
+constexpr std::uint64_t mantissaMask = (std::uint64_t{1} << 52) - 1;
+
+// The double nearest (q + e) * 2^e2, where 0 <= e < 1 is not zero if
+// sticky, ties to even. q holds at least 55 bits where sticky is set, and
+// at most 62.
+double Compose(std::uint64_t q, int e2, bool sticky)
+{
+    if (q == 0) {
+        return 0;
+    }
+    const int length = static_cast<int>(std::bit_width(q));
+    const int top = length - 1 + e2;
+    if (top > 1023) {
+        return HUGE_VAL;
+    }
+    const int keep = top >= -1022 ? 53 : top + 1075;
+    if (keep < 0) {
+        return 0;
+    }
+    const int drop = length - keep;
+    std::uint64_t m = 0;
+    if (drop > 0) {
+        m = q >> drop;
+        const std::uint64_t rest = q & ((std::uint64_t{1} << drop) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+        if (rest > half || (rest == half && (sticky || (m & 1U) != 0))) {
+            ++m;
+        }
+    } else {
+        m = q << -drop;
+    }
+    std::uint64_t bits = 0;
+    if (top >= -1022) {
+        int biased = top + 1023;
+        if (m == std::uint64_t{1} << 53) {
+            m >>= 1;
+            ++biased;
+        }
+        if (biased >= 2047) {
+            return HUGE_VAL;
+        }
+        bits = (static_cast<std::uint64_t>(biased) << 52) | (m & mantissaMask);
+    } else {
+        // A subnormal; one that rounds up to 2^-1022 becomes the least normal.
+        bits = m;
+    }
+    return std::bit_cast<double>(bits);
+}
+
+// The digits' value times ten to the exp, where the digits (no leading
+// zero, at least one) may be followed by dropped ones that were not all
+// zero (sticky).
+double Decimal(std::string_view digits, long exp)
+{
+    const long n = static_cast<long>(digits.size());
+    if (n + exp > 310) {
+        return HUGE_VAL;
+    }
+    if (n + exp < -330) {
+        return 0;
+    }
+    std::uint64_t small = 0;
+    if (n <= 19) {
+        for (const char c : digits) {
+            small = small * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+    }
+#if FLT_EVAL_METHOD == 0
+    // One IEEE operation on two exact doubles is correctly rounded (Clinger).
+    static constexpr std::array<double, 23> powers{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (n <= 15 && exp >= -22 && exp <= 22) {
+        const auto w = static_cast<double>(small);
+        return exp >= 0 ? w * powers.at(static_cast<std::size_t>(exp))
+                        : w / powers.at(static_cast<std::size_t>(-exp));
+    }
+#endif
+    if (n <= 19 && exp >= 0 && n + exp <= 19) {
+        for (long i = 0; i < exp; ++i) {
+            small *= 10;
+        }
+        if (small < std::uint64_t{1} << 62) {
+            return Compose(small, 0, false);
+        }
+    }
+    Big d(0);
+    for (const char c : digits) {
+        d.MulAdd(10, static_cast<std::uint32_t>(c - '0'));
+    }
+    if (exp >= 0) {
+        d.Tens(static_cast<std::size_t>(exp));
+        const std::size_t bits = d.Bits();
+        if (bits <= 62) {
+            return Compose(d.Field(0, bits), 0, false);
+        }
+        const std::size_t from = bits - 62;
+        return Compose(d.Field(from, 62), static_cast<int>(from), d.AnyBelow(from));
+    }
+    // A quotient of 56 or 57 bits, and whether anything remains.
+    Big p(1);
+    p.Tens(static_cast<std::size_t>(-exp));
+    const long s = 56 + static_cast<long>(p.Bits()) - static_cast<long>(d.Bits());
+    if (s > 0) {
+        d.ShiftLeft(static_cast<std::size_t>(s));
+    } else {
+        p.ShiftLeft(static_cast<std::size_t>(-s));
+    }
+    Big r = d.ShiftedRight(57);
+    std::uint64_t q = 0;
+    for (std::size_t j = 57; j-- > 0;) {
+        r.ShiftLeftOne(d.Bit(j));
+        q <<= 1;
+        if (!r.Below(p)) {
+            r.Subtract(p);
+            q |= 1;
+        }
+    }
+    return Compose(q, static_cast<int>(-s), !r.Zero());
+}
+
+bool FoldedEqual(std::string_view s, std::string_view lower)
+{
+    return s.size() == lower.size() && std::equal(s.begin(), s.end(), lower.begin(), [](char a, char b) {
+               return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+           });
+}
+
+// Whether d lies exactly halfway between two adjacent floats, and if so the
+// one it rounds to, ties to even.
+bool FloatMidpoint(double d, float& rounded)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(d);
+    const int field = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t m = bits & mantissaMask;
+    int e2 = -1074;
+    if (field != 0) {
+        m |= std::uint64_t{1} << 52;
+        e2 = field - 1075;
+    }
+    if (m == 0 || field == 0x7FF) {
+        return false;
+    }
+    const int zeros = std::countr_zero(m);
+    m >>= zeros;
+    e2 += zeros;
+    const int top = static_cast<int>(std::bit_width(m)) - 1 + e2;
+    const int ulp = std::max(top, -126) - 23;
+    if (e2 != ulp - 1 || top > 127) {
+        return false;
+    }
+    const std::uint64_t below = (m - 1) / 2;
+    const std::uint64_t even = (below & 1U) == 0 ? below : below + 1;
+    if (even >> 24 != 0 && static_cast<int>(std::bit_width(even)) + ulp > 128) {
+        return false;  // rounds to infinity
+    }
+    // Exact: the float's value, made as a double then narrowed.
+    const double exact = Compose(even, ulp, false);
+    rounded = static_cast<float>(d < 0 ? -exact : exact);
+    return true;
+}
+
+void DaysToCivil(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d)
+{
+    // Days from 1970-01-01 to the proleptic Gregorian date, by eras of 400 years.
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const auto doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y = static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2 ? 1 : 0);
+}
+
+std::int64_t CivilToDays(std::int64_t y, unsigned m, unsigned d)
+{
+    y -= m <= 2 ? 1 : 0;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+void Digits(std::string& out, std::uint64_t v, int width)
+{
+    std::array<char, 20> buf{};
+    int n = 0;
+    do {
+        buf.at(static_cast<std::size_t>(n++)) = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    for (; n < width; ++n) {
+        buf.at(static_cast<std::size_t>(n)) = '0';
+    }
+    while (n > 0) {
+        out += buf.at(static_cast<std::size_t>(--n));
+    }
+}
+
+void Time(std::string& out, std::uint64_t seconds)
+{
+    Digits(out, seconds / 3600, 2);
+    out += ':';
+    Digits(out, seconds / 60 % 60, 2);
+    out += ':';
+    Digits(out, seconds % 60, 2);
+}
+
+// A day from 1970-01-01 and the seconds into it, as SheetCell gives them.
+void DateText(std::int64_t day, std::uint64_t seconds, std::string& out)
+{
+    std::int64_t y = 0;
+    unsigned m = 0;
+    unsigned d = 0;
+    DaysToCivil(day, y, m, d);
+    out.clear();
+    Digits(out, static_cast<std::uint64_t>(y), 4);
+    out += '-';
+    Digits(out, m, 2);
+    out += '-';
+    Digits(out, d, 2);
+    if (seconds != 0) {
+        out += ' ';
+        Time(out, seconds);
+    }
+}
+
+constexpr std::uint64_t secondsPerDay = 86400;
+// Day 0 of each date system, from 1970-01-01: Excel's 1900 system counts
+// from 1899-12-31 to February 1900, then, past the day it counts that
+// never was, from 1899-12-30; the 1904 system from 1904-01-01.
+constexpr std::int64_t day1900 = -25568;
+constexpr std::int64_t day1900After = -25569;
+constexpr std::int64_t day1904 = -24107;
+// 9999-12-31, the last day Excel shows, in each.
+constexpr double last1900 = 2958465;
+constexpr double last1904 = 2957003;
+
+// A number of digits, at least one and at most most, read at p.
+bool Number(std::string_view s, std::size_t& p, std::size_t least, std::size_t most, unsigned& v)
+{
+    v = 0;
+    std::size_t n = 0;
+    while (p < s.size() && n < most && s[p] >= '0' && s[p] <= '9') {
+        v = v * 10 + static_cast<unsigned>(s[p] - '0');
+        ++p;
+        ++n;
+    }
+    return n >= least;
+}
+
+}  // namespace
+
+bool ReadDouble(std::string_view text, double& value)
+{
+    std::size_t p = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+        p = 1;
+    }
+    const std::string_view rest = text.substr(p);
+    if (FoldedEqual(rest, "inf") || FoldedEqual(rest, "infinity")) {
+        value = negative ? -HUGE_VAL : HUGE_VAL;
+        return true;
+    }
+    if (FoldedEqual(rest, "nan")) {
+        value = std::nan("");
+        return true;
+    }
+    // Up to 800 significant digits are read; past them, only whether any
+    // was not zero counts, which a digit 1 in their place keeps.
+    constexpr std::size_t kept = 800;
+    std::string digits;
+    long exp = 0;
+    bool any = false;
+    bool point = false;
+    bool dropped = false;
+    for (; p < text.size(); ++p) {
+        const char c = text[p];
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9') {
+            break;
+        }
+        any = true;
+        if (c == '0' && digits.empty()) {
+            exp -= point ? 1 : 0;
+            continue;
+        }
+        if (digits.size() < kept) {
+            digits += c;
+            exp -= point ? 1 : 0;
+        } else {
+            dropped = dropped || c != '0';
+            exp += point ? 0 : 1;
+        }
+    }
+    if (!any) {
+        return false;
+    }
+    if (p < text.size() && (text[p] == 'e' || text[p] == 'E')) {
+        ++p;
+        const bool down = p < text.size() && text[p] == '-';
+        if (p < text.size() && (text[p] == '-' || text[p] == '+')) {
+            ++p;
+        }
+        long e = 0;
+        const std::size_t start = p;
+        for (; p < text.size() && text[p] >= '0' && text[p] <= '9'; ++p) {
+            e = std::min(e * 10 + (text[p] - '0'), 100000L);
+        }
+        if (p == start) {
+            return false;
+        }
+        exp += down ? -e : e;
+    }
+    if (p != text.size()) {
+        return false;
+    }
+    if (dropped) {
+        digits += '1';
+        --exp;
+    }
+    while (!digits.empty() && digits.back() == '0') {
+        digits.pop_back();
+        ++exp;
+    }
+    const double v = digits.empty() ? 0 : Decimal(digits, exp);
+    value = negative ? -v : v;
+    return true;
+}
+
+bool NumberText(double value, std::string& out)
+{
+    if (!std::isfinite(value)) {
+        return false;
+    }
+    std::array<char, 64> buf{};
+    float rounded = 0;
+    const std::to_chars_result r = FloatMidpoint(value, rounded)
+                                       ? std::to_chars(buf.data(), buf.data() + buf.size(), rounded)
+                                       : std::to_chars(buf.data(), buf.data() + buf.size(), value);
+    out.assign(buf.data(), r.ptr);
+    return true;
+}
+
+bool SerialDate(double serial, bool from1904, std::string& out)
+{
+    if (!(serial >= 0) || serial > (from1904 ? last1904 : last1900) + 1) {
+        out = "a date outside the years 1900 to 9999";
+        return false;
+    }
+    // The whole days and the seconds of the fraction, to the nearest, exactly.
+    const auto bits = std::bit_cast<std::uint64_t>(serial);
+    const int field = static_cast<int>(bits >> 52);
+    std::uint64_t m = (bits & mantissaMask) | (field != 0 ? std::uint64_t{1} << 52 : 0);
+    const int e2 = (field != 0 ? field : 1) - 1075;
+    std::uint64_t days = 0;
+    std::uint64_t seconds = 0;
+    if (e2 >= 0) {
+        days = m << e2;
+    } else {
+        const int shift = -e2;
+        days = shift < 64 ? m >> shift : 0;
+        const std::uint64_t fraction = shift < 64 ? m & ((std::uint64_t{1} << shift) - 1) : m;
+        // 86400 is 675 * 2^7; the fraction is below 2^53, so 675 times it fits.
+        const std::uint64_t scaled = fraction * 675;
+        const int down = shift - 7;
+        if (down <= 0) {
+            seconds = scaled << -down;
+        } else if (down < 64) {
+            seconds = (scaled >> down) + ((scaled >> (down - 1)) & 1U);
+        }
+    }
+    if (seconds >= secondsPerDay) {
+        ++days;
+        seconds -= secondsPerDay;
+    }
+    if (days > static_cast<std::uint64_t>(from1904 ? last1904 : last1900)) {
+        out = "a date outside the years 1900 to 9999";
+        return false;
+    }
+    const auto n = static_cast<std::int64_t>(days);
+    if (from1904) {
+        DateText(day1904 + n, seconds, out);
+        return true;
+    }
+    if (n == 0) {
+        if (seconds == 0) {
+            out = "0 January 1900, a day that never was";
+            return false;
+        }
+        // A time of day alone, as a time format shows it.
+        out.clear();
+        Time(out, seconds);
+        return true;
+    }
+    if (n == 60) {
+        out = "29 February 1900, a day that never was";
+        return false;
+    }
+    DateText((n < 60 ? day1900 : day1900After) + n, seconds, out);
+    return true;
+}
+
+bool IsoDate(std::string_view s, std::string& out)
+{
+    std::size_t p = 0;
+    unsigned y = 0;
+    unsigned mo = 0;
+    unsigned d = 0;
+    if (!Number(s, p, 4, 4, y) || p >= s.size() || s[p++] != '-' || !Number(s, p, 2, 2, mo) || p >= s.size() ||
+        s[p++] != '-' || !Number(s, p, 2, 2, d)) {
+        return false;
+    }
+    static constexpr std::array<unsigned, 12> lengths{31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (mo < 1 || mo > 12 || d < 1 || d > lengths.at(mo - 1) || (mo == 2 && d == 29 && !leap)) {
+        return false;
+    }
+    std::uint64_t seconds = 0;
+    if (p < s.size() && (s[p] == 'T' || s[p] == ' ')) {
+        ++p;
+        unsigned h = 0;
+        unsigned mi = 0;
+        unsigned sec = 0;
+        if (!Number(s, p, 2, 2, h) || p >= s.size() || s[p++] != ':' || !Number(s, p, 2, 2, mi)) {
+            return false;
+        }
+        bool up = false;
+        if (p < s.size() && s[p] == ':') {
+            ++p;
+            if (!Number(s, p, 2, 2, sec)) {
+                return false;
+            }
+            if (p < s.size() && (s[p] == '.' || s[p] == ',')) {
+                ++p;
+                const std::size_t start = p;
+                while (p < s.size() && s[p] >= '0' && s[p] <= '9') {
+                    ++p;
+                }
+                if (p == start) {
+                    return false;
+                }
+                up = s[start] >= '5';
+            }
+        }
+        if (h > 24 || mi > 59 || sec > 59 || (h == 24 && (mi != 0 || sec != 0 || up))) {
+            return false;
+        }
+        seconds = h * std::uint64_t{3600} + mi * std::uint64_t{60} + sec + (up ? 1 : 0);
+    }
+    // A zone is the writer's; the date and time are as it wrote them.
+    if (p < s.size() && s[p] == 'Z') {
+        ++p;
+    } else if (p < s.size() && (s[p] == '+' || s[p] == '-')) {
+        ++p;
+        unsigned zh = 0;
+        unsigned zm = 0;
+        if (!Number(s, p, 2, 2, zh) || (p < s.size() && s[p] == ':' && (++p, !Number(s, p, 2, 2, zm)))) {
+            return false;
+        }
+    }
+    if (p != s.size()) {
+        return false;
+    }
+    std::int64_t day = CivilToDays(y, mo, d);
+    day += static_cast<std::int64_t>(seconds / secondsPerDay);
+    DateText(day, seconds % secondsPerDay, out);
+    return true;
+}
+
+}  // namespace csv
