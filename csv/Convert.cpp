@@ -11,8 +11,11 @@
 
 #include "Dates.h"
 #include "Delimiter.h"
+#include "Formats.h"
 #include "Order.h"
 #include "Records.h"
+#include "Sheet.h"
+#include "Text.h"
 #include "Types.h"
 #include "Values.h"
 #include "Words.h"
@@ -84,7 +87,7 @@ struct Held {
 class Conversion {
 public:
     Conversion(InputFile& in, const Settings& s, Outcome& o, Failure& f)
-        : settings(s), outcome(o), failure(f), decoder(s.encoding, s.fallback), records(in, decoder),
+        : settings(s), outcome(o), failure(f), input(in), decoder(s.encoding, s.fallback), records(in, decoder),
           splitter(0, true)
     {
     }
@@ -108,8 +111,17 @@ private:
         return false;
     }
     bool Begin();
+    bool BeginText();
+    bool BeginSheet();
+    bool ChooseSheet(std::size_t& sheet);
+    bool SampleSheet(Sample& sample);
+    bool ShapeOfSheet();
+    void OtherSheets(std::size_t chosen);
+    Workbook::Result NextSheetRecord(Record& r, std::string& why);
     bool Columns();
     bool Rows();
+    bool SheetRows();
+    [[nodiscard]] std::string At(std::size_t line) const;
     bool Row(const Record& r);
     bool Fits(const Record& r);
     bool Others(const Record& r);
@@ -129,6 +141,7 @@ private:
     const Settings& settings;
     Outcome& outcome;
     Failure& failure;
+    InputFile& input;
     Decoder decoder;
     Records records;
     Splitter splitter;
@@ -145,9 +158,39 @@ private:
     std::size_t unitLine = 0;
     std::size_t plainLine = 0;  // the first value without a unit
     std::string plainCell;
+    // A spreadsheet's: the workbook, its first rows held as the sample, and
+    // the row being read, given again while it repeats.
+    Workbook book;
+    Sample sheetSample;
+    SheetRow row;
+    std::size_t repeats = 0;
+    bool sheetEnded = false;  // the whole sheet is in the sample
 };
 
+// "line 12", or in a sheet "row 12".
+std::string Conversion::At(std::size_t line) const
+{
+    return (outcome.shape.sheet ? "row " : "line ") + std::to_string(line);
+}
+
 bool Conversion::Begin()
+{
+    std::string_view head;
+    std::string why;
+    if (!input.Peek(512, head, why)) {
+        return Fail(0, why);
+    }
+    const Format format = FormatOf(head);
+    if (format == Format::package) {
+        return BeginSheet();
+    }
+    if (format != Format::text) {
+        return Fail(0, Unread(format, input));
+    }
+    return BeginText();
+}
+
+bool Conversion::BeginText()
 {
     std::string why;
     if (!records.SkipLines(settings.skip, why) || !records.SkipBlankLines(why)) {
@@ -202,6 +245,221 @@ bool Conversion::Begin()
     return Columns();
 }
 
+// A spreadsheet: nothing to guess of its text, only its shape.
+bool Conversion::BeginSheet()
+{
+    const char* meaningless = settings.delimiter ? "--delimiter"
+                              : settings.decimal ? "--decimal"
+                              : settings.encoding != Encoding::automatic ? "--encoding"
+                                                                          : nullptr;
+    if (meaningless != nullptr) {
+        return Fail(0, std::string("the file is a spreadsheet, whose cells stand apart, whose numbers have no decimal "
+                                   "mark and whose text is Unicode: leave out ") +
+                           meaningless);
+    }
+    std::string why;
+    if ((!input.Seekable() && !input.Spool(why)) || !book.Open(input, why)) {
+        return Fail(0, why);
+    }
+    outcome.kind = book.Kind();
+    outcome.shape.sheet = true;
+    std::size_t sheet = 0;
+    if (!ChooseSheet(sheet)) {
+        return false;
+    }
+    outcome.sheet = book.Sheets()[sheet];
+    outcome.sheetNumber = sheet + 1;
+    if (!book.Begin(sheet, why)) {
+        return Fail(0, why);
+    }
+    if (!SampleSheet(sheetSample)) {
+        return false;
+    }
+    if (!ShapeOfSheet()) {
+        // The first sheet, where it holds no values and another does, is
+        // no choice to make in silence.
+        const bool none = failure.what.rfind("no values", 0) == 0 || failure.what.rfind("no column holds", 0) == 0;
+        if (settings.sheet.empty() && none) {
+            OtherSheets(sheet);
+        }
+        return false;
+    }
+    return Columns();
+}
+
+// The sheet --sheet names, by name (in any case) or number; else the first.
+bool Conversion::ChooseSheet(std::size_t& sheet)
+{
+    const std::vector<std::string>& sheets = book.Sheets();
+    if (settings.sheet.empty()) {
+        sheet = 0;
+        return true;
+    }
+    for (const bool exact : {true, false}) {
+        for (std::size_t i = 0; i < sheets.size(); ++i) {
+            if (exact ? sheets[i] == settings.sheet : Folded(sheets[i]) == Folded(settings.sheet)) {
+                sheet = i;
+                return true;
+            }
+        }
+    }
+    const auto number = ReadCount(settings.sheet);
+    if (number && *number >= 1 && *number <= sheets.size()) {
+        sheet = *number - 1;
+        return true;
+    }
+    std::vector<std::string> names;
+    names.reserve(sheets.size());
+    for (const std::string& name : sheets) {
+        names.push_back(Quoted(name));
+    }
+    return Fail(0, "no sheet " + Quoted(settings.sheet) + " in the workbook; its sheets are " + Few(names));
+}
+
+// The sheet's next row as a record: its cells at their columns, typed as
+// stored, its line the sheet's row number; a repeated row given again.
+Workbook::Result Conversion::NextSheetRecord(Record& r, std::string& why)
+{
+    if (repeats == 0) {
+        for (;;) {
+            const Workbook::Result result = book.Next(row, why);
+            if (result != Workbook::Result::row) {
+                return result;
+            }
+            if (row.number + row.repeat - 1 > settings.skip) {
+                break;
+            }
+        }
+        // Rows --skip names are passed over, repeats among them.
+        const std::size_t skipped = row.number > settings.skip ? 0 : settings.skip + 1 - row.number;
+        repeats = row.repeat - skipped;
+        row.number += skipped;
+        r.fields.clear();
+        r.typed.clear();
+        for (const SheetCell& cell : row.cells) {
+            if (cell.column >= r.fields.size()) {
+                r.fields.resize(cell.column + 1);
+                r.typed.resize(cell.column + 1, Typed::text);
+            }
+            r.fields[cell.column] = cell.text;
+            r.typed[cell.column] = cell.type == CellType::number ? Typed::number
+                                   : cell.type == CellType::date ? Typed::date
+                                                                 : Typed::text;
+        }
+        r.line = row.number;
+    } else {
+        ++r.line;
+    }
+    --repeats;
+    return Workbook::Result::row;
+}
+
+// The sheet's first rows, held as copies, for its shape.
+bool Conversion::SampleSheet(Sample& sample)
+{
+    sample.sheet = true;
+    Record r;
+    std::string why;
+    std::size_t fields = 0;
+    while (sample.rows.size() < sampleRows && (fields < sampleFields || sample.rows.size() < 2)) {
+        const Workbook::Result result = NextSheetRecord(r, why);
+        if (result == Workbook::Result::failed) {
+            return Fail(0, why);
+        }
+        if (result == Workbook::Result::end) {
+            sheetEnded = true;
+            break;
+        }
+        fields += r.fields.size();
+        if (Width(r) == 0) {
+            continue;
+        }
+        for (std::string_view& f : r.fields) {
+            if (!f.empty()) {
+                sample.copies.emplace_back(f);
+                f = sample.copies.back();
+            }
+        }
+        sample.rows.push_back(r);
+    }
+    return true;
+}
+
+bool Conversion::ShapeOfSheet()
+{
+    Shape& shape = outcome.shape;
+    if (!ShapeOfRows(sheetSample, settings, shape, failure)) {
+        return false;
+    }
+    if (shape.width == 0) {
+        return Fail(0, "no values: sheet " + Quoted(outcome.sheet) + " holds no cell" +
+                           (settings.skip > 0 ? " past the " + Count(settings.skip, "row", "rows") + " skipped" : ""));
+    }
+    if (shape.header && shape.rows == 1 && sheetEnded) {
+        return Fail(shape.headerLine, "no values: sheet " + Quoted(outcome.sheet) + " holds its header row alone");
+    }
+    return FindColumns(shape, settings, outcome.columns, failure);
+}
+
+// Where the first sheet holds no values, the sheets that do, named with
+// the option that reads them, in the failure.
+void Conversion::OtherSheets(std::size_t chosen)
+{
+    const std::vector<std::string>& sheets = book.Sheets();
+    const Failure first = failure;
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        std::string why;
+        if (i == chosen || !book.Begin(i, why)) {
+            continue;
+        }
+        Sample sample;
+        Shape shape;
+        shape.sheet = true;
+        csv::Columns found;
+        repeats = 0;
+        sheetEnded = false;
+        if (SampleSheet(sample) && ShapeOfRows(sample, settings, shape, failure) && shape.width > 0 &&
+            FindColumns(shape, settings, found, failure)) {
+            std::vector<std::string> names;
+            names.reserve(sheets.size());
+            for (const std::string& name : sheets) {
+                names.push_back(Quoted(name));
+            }
+            failure = {0, first.what + "; in sheet " + Quoted(sheets[chosen]) + ", the first of " + Few(names) +
+                              ": sheet " + Quoted(sheets[i]) + " holds values: give --sheet=" + std::to_string(i + 1)};
+            return;
+        }
+    }
+    failure = first;
+}
+
+// The sample's rows, then the rest of the sheet's, each held to the shape.
+bool Conversion::SheetRows()
+{
+    for (const Record& r : sheetSample.rows) {
+        if (!Row(r)) {
+            return false;
+        }
+    }
+    if (sheetEnded) {
+        return true;
+    }
+    Record r;
+    std::string why;
+    for (;;) {
+        const Workbook::Result result = NextSheetRecord(r, why);
+        if (result == Workbook::Result::end) {
+            return true;
+        }
+        if (result == Workbook::Result::failed) {
+            return Fail(0, why);
+        }
+        if (!Row(r)) {
+            return false;
+        }
+    }
+}
+
 // What the columns but those of the value and the date are held to.
 bool Conversion::Columns()
 {
@@ -240,6 +498,9 @@ std::string Conversion::WiderRow(std::size_t width) const
 
 bool Conversion::Rows()
 {
+    if (outcome.shape.sheet) {
+        return SheetRows();
+    }
     Record r;
     std::string why;
     for (;;) {
@@ -298,9 +559,11 @@ bool Conversion::Row(const Record& r)
         return true;
     }
     ++rows;
-    // A row that does not fit is left out, or ends the run.
+    // A row that does not fit is left out, or ends the run. A sheet's
+    // cells stand at their columns: an empty one is no cell short, and
+    // one past the header's is none of the table's.
     const std::size_t bad = outcome.bad;
-    if (!Fits(r)) {
+    if (!shape.sheet && !Fits(r)) {
         return false;
     }
     if (outcome.bad == bad && !Others(r)) {
@@ -326,7 +589,7 @@ bool Conversion::Row(const Record& r)
         return true;  // left out
     }
     const std::size_t column = outcome.columns.value;
-    const std::string_view cell = Trim(r.fields[column]);
+    const std::string_view cell = Trim(Field(r, column));
     if (TypedOf(r, column) == Typed::text && IsMissing(cell)) {
         return Missing(r, cell);
     }
@@ -389,7 +652,8 @@ bool Conversion::Filled(const Record& r, Held& h, std::string_view cell)
     const Shape& shape = outcome.shape;
     const Judgement j = Judge(cell, TypedOf(r, h.column), h.dating);
     const std::string column = ColumnName(shape, h.column);
-    const std::string before = "empty in the lines before, holds " + Quoted(cell) + " here";
+    const std::string before =
+        std::string("empty in the ") + (shape.sheet ? "rows" : "lines") + " before, holds " + Quoted(cell) + " here";
     if (j.cell == Cell::value && outcome.columns.guessed) {
         return Misfit(r,
                       column + ", " + before + ", and so a second column of values" +
@@ -422,14 +686,14 @@ bool Conversion::Value(const Record& r, std::string_view cell, Number& n)
         }
         const bool united = !n.unit.empty();
         if (united && plainLine != 0) {
-            const std::string what = Quoted(cell) + " in " + column + " is in " + Quoted(n.unit) + ", where line " +
-                                     std::to_string(plainLine) + "'s " + Quoted(plainCell) + " has no unit";
+            const std::string what = Quoted(cell) + " in " + column + " is in " + Quoted(n.unit) + ", where " +
+                                     At(plainLine) + "'s " + Quoted(plainCell) + " has no unit";
             n = Number{};
             return Misfit(r, what, cell);
         }
         if (!united && unitLine != 0) {
-            const std::string what = Quoted(cell) + " in " + column + " has no unit, where line " +
-                                     std::to_string(unitLine) + "'s values are in " + Quoted(outcome.unit);
+            const std::string what = Quoted(cell) + " in " + column + " has no unit, where " + At(unitLine) +
+                                     "'s values are in " + Quoted(outcome.unit);
             n = Number{};
             return Misfit(r, what, cell);
         }
@@ -449,12 +713,12 @@ bool Conversion::Value(const Record& r, std::string_view cell, Number& n)
         const Mark mark = canPoint ? Mark::point : Mark::comma;
         std::string what = "cannot read " + Quoted(cell) + " in " + column + " as a number with " + MarkName(mark);
         what += settings.decimal ? std::string(" (--decimal)")
-                                 : ", which line " + std::to_string(settledLine) + "'s " + Quoted(settledCell) + " has";
+                                 : ", which " + At(settledLine) + "'s " + Quoted(settledCell) + " has";
         n = Number{};
         return Misfit(r, what, cell);
     }
-    const std::string what = Quoted(cell) + " in " + column + " is in " + Quoted(n.unit) + ", where line " +
-                             std::to_string(unitLine) + "'s values are in " + Quoted(outcome.unit);
+    const std::string what = Quoted(cell) + " in " + column + " is in " + Quoted(n.unit) + ", where " + At(unitLine) +
+                             "'s values are in " + Quoted(outcome.unit);
     n = Number{};
     return Misfit(r, what, cell);
 }
@@ -507,7 +771,9 @@ bool Conversion::Misfit(const Record& r, std::string what, std::string_view cell
         // The first row, where no header was found, may be one.
         const bool first = rows == 1 && !outcome.shape.header && settings.header == Header::guessed;
         return Fail(r.line, what + ": --skip-bad-rows leaves out such rows" +
-                                (first ? ", or --header where this line names the columns" : ""));
+                                (first ? ", or --header where this " + std::string(outcome.shape.sheet ? "row" : "line") +
+                                             " names the columns"
+                                       : ""));
     }
     ++outcome.bad;
     outcome.firstBad = outcome.firstBad == 0 ? r.line : outcome.firstBad;

@@ -124,10 +124,15 @@ bool CheckPreamble(const Sample& r, const Settings& settings, Failure& failure)
                 return true;
             }
             const std::size_t skip = r.rows[k].line - 1;
-            failure = {r.rows[0].line, "this line has " + Count(Width(r.rows[0]), "field", "fields") +
-                                           ", where the header on line " + std::to_string(r.rows[k].line) + " has " +
-                                           std::to_string(w) + ": a preamble before it? give --skip=" +
-                                           std::to_string(skip) + (settings.skip > 0 ? " (it counts from the top)" : "")};
+            const std::string counted = settings.skip > 0 ? " (it counts from the top)" : "";
+            failure = {r.rows[0].line,
+                       r.sheet ? "this row has " + Count(Width(r.rows[0]), "cell", "cells") + ", where the header in row " +
+                                     std::to_string(r.rows[k].line) + " has " + std::to_string(w) +
+                                     ": a title before it? give --skip=" + std::to_string(skip) + counted
+                               : "this line has " + Count(Width(r.rows[0]), "field", "fields") +
+                                     ", where the header on line " + std::to_string(r.rows[k].line) + " has " +
+                                     std::to_string(w) + ": a preamble before it? give --skip=" + std::to_string(skip) +
+                                     counted};
             return false;
         }
     }

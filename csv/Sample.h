@@ -16,6 +16,7 @@
 namespace csv {
 
 struct Sample {
+    bool sheet = false;        // a sheet's rows, not a text's lines
     std::vector<Record> rows;  // those that hold a field
     std::deque<std::string> copies;
     Failure failure;           // where a record cannot be split

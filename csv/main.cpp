@@ -154,7 +154,7 @@ std::string Summary(const Outcome& o, const Request& r, std::size_t otherLinks)
         said += shape.delimiter == 0 ? "one column" : "fields separated by " + DelimiterName(shape.delimiter);
     }
     said += shape.header ? ", a header line" : ", no header line";
-    if (o.mark) {
+    if (o.mark && !shape.sheet) {
         said += *o.mark == Mark::comma ? ", decimal comma" : ", decimal point";
     }
     if (!o.unit.empty()) {
@@ -232,7 +232,14 @@ int Run(const std::vector<std::string>& args, Encoding fallback)
     Outcome o;
     Failure failure;
     if (!Convert(in, r.settings, o, failure)) {
-        const std::string where = InputName(r) + (failure.line > 0 ? ":" + std::to_string(failure.line) : "");
+        // In a sheet the place is its name and row, as the spreadsheet shows
+        // them, unless the message names its cell itself.
+        std::string where = InputName(r);
+        if (o.shape.sheet && failure.what.rfind("sheet \"", 0) == std::string::npos) {
+            where += ": sheet " + Quoted(o.sheet) + (failure.line > 0 ? ", row " + std::to_string(failure.line) : "");
+        } else if (!o.shape.sheet && failure.line > 0) {
+            where += ":" + std::to_string(failure.line);
+        }
         Say(where + ": " + failure.what + "; " + untouched);
         return 1;
     }
