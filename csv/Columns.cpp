@@ -142,7 +142,8 @@ bool Guess(const Shape& shape, const Settings& settings, Columns& columns, Failu
     }
     if (shape.width == 1 && shape.columns.front().kind == Kind::text) {
         failure = {shape.columns.front().otherLine,
-                   "no values: the lines are not values, as " + Quoted(shape.columns.front().other) + " is not" +
+                   std::string(shape.sheet ? "no values: the rows are not values" : "no values: the lines are not values") +
+                       ", as " + Quoted(shape.columns.front().other) + " is not" +
                        (settings.delimiter || shape.sheet
                             ? ""
                             : ", nor parted by a delimiter: give --delimiter, or --skip if a preamble comes first")};

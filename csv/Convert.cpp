@@ -425,8 +425,8 @@ void Conversion::OtherSheets(std::size_t chosen)
             for (const std::string& name : sheets) {
                 names.push_back(Quoted(name));
             }
-            failure = {0, first.what + "; in sheet " + Quoted(sheets[chosen]) + ", the first of " + Few(names) +
-                              ": sheet " + Quoted(sheets[i]) + " holds values: give --sheet=" + std::to_string(i + 1)};
+            failure = {0, first.what + "; of the workbook's sheets, " + Few(names) + ", sheet " + Quoted(sheets[i]) +
+                              " holds values: give --sheet=" + std::to_string(i + 1)};
             return;
         }
     }

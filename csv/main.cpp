@@ -95,10 +95,11 @@ std::string ReadAs(const Outcome& o, const Request& r)
     const auto add = [&](const std::string& option) { options += " " + option; };
     if (shape.sheet) {
         add("--sheet=" + std::to_string(o.sheetNumber));
-    } else {
-        if (r.settings.skip > 0) {
-            add("--skip=" + std::to_string(r.settings.skip));
-        }
+    }
+    if (r.settings.skip > 0) {
+        add("--skip=" + std::to_string(r.settings.skip));
+    }
+    if (!shape.sheet) {
         const std::string delimiter = DelimiterOption(shape.delimiter);
         const bool plain = shape.delimiter == ',' || shape.delimiter == 0 || shape.delimiter == '\t' ||
                            shape.delimiter == ' ';
