@@ -27,10 +27,13 @@ public:
     // pieces), a need for more bytes, the end of the document, or a fault.
     enum class Event { start, end, text, more, done, failed };
 
-    // The next bytes of the document; last says none follow.
+    // The next bytes of the document, once Next asks for more; last says
+    // none follow. They are copied: the caller may reuse its buffer.
     void Feed(std::string_view bytes, bool last);
     Event Next();
 
+    // What the accessors below give stays valid until the next call of
+    // Next or Feed.
     // The element of the last start or end.
     [[nodiscard]] std::string_view Uri() const;
     [[nodiscard]] std::string_view Name() const;
@@ -38,8 +41,7 @@ public:
     // URI (empty for none) and local name.
     [[nodiscard]] const std::vector<XmlAttribute>& Attributes() const;
     [[nodiscard]] std::optional<std::string_view> Attribute(std::string_view uri, std::string_view name) const;
-    // The last piece of text. What these give is valid until the next
-    // call of Next or Feed.
+    // The last piece of text.
     [[nodiscard]] std::string_view Text() const;
     // Why it failed, and the line of the document it stands on, from 1.
     [[nodiscard]] const std::string& Fault() const;
