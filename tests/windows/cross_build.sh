@@ -26,5 +26,6 @@ done
 cmake --preset windows -B "$build"
 # No more jobs than the build may use, as the suite's own build.
 cmake --build "$build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
-ctest --test-dir "$build" --output-on-failure --parallel 4 --no-tests=error
+# As many tests at once as CTEST_PARALLEL_LEVEL says, else as the machine has cores.
+ctest --test-dir "$build" --output-on-failure --parallel "${CTEST_PARALLEL_LEVEL:-$(nproc)}" --no-tests=error
 (cd "$build" && cpack -C Release)
