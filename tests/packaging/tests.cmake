@@ -15,7 +15,7 @@ add_test(NAME packaging.install_holds_the_program_its_documents_and_the_sample
 # A package is whole or not made, in a folder whose path holds brackets too.
 add_test(NAME packaging.a_package_is_whole_or_not_made
   COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/whole.sh ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/whole_check)
-set_tests_properties(packaging.a_package_is_whole_or_not_made PROPERTIES TIMEOUT 300)
+set_tests_properties(packaging.a_package_is_whole_or_not_made PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 # The same .tar.gz with a tar other than GNU's first on PATH.
 add_test(NAME packaging.another_tar_first_on_path_gives_the_same_archive
   COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/any_tar.sh ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/any_tar)
