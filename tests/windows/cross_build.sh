@@ -11,8 +11,9 @@
 # build/ itself would pass build/windows, the windows preset's own; the
 # guide's plain build goes in build/plain.)
 set -eu
-# cpack's stage for a folder whose path holds [ ] * ?, and wine's sockets,
-# in a TMPDIR of this run's own.
+# cpack's stage for a folder whose path holds [ ] * ?, wine's link to the
+# build tree (tests/windows/wine.cmake) and its sockets, in a TMPDIR of this
+# run's own.
 . "$(dirname "${BASH_SOURCE[0]}")/../packaging/private_tmp.sh"
 [ $# = 1 ] || { echo "usage: cross_build.sh BUILD_DIR" >&2; exit 2; }
 build=$(realpath -m "$1")
