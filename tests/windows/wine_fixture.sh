@@ -22,7 +22,7 @@ case ${1:-} in
         [ -n "${EROSODES_WINE_LINK:-}" ] ||
             cannot "no folder for its link: TMPDIR, /tmp and /var/tmp are missing or hold more than letters, digits and - + . _ / (give a TMPDIR that does not)"
         link_error=$(ln -sfn "$EROSODES_WINE_TREE" "$EROSODES_WINE_LINK" 2>&1) ||
-            cannot "the link $EROSODES_WINE_LINK to the build tree cannot be made: $link_error"
+            cannot "the link $EROSODES_WINE_LINK to the build tree cannot be made: $link_error (configure the tree again, as with cmake $EROSODES_WINE_TREE, to take the TMPDIR of now)"
         mkdir -p "$WINEPREFIX" || cannot "its prefix $WINEPREFIX cannot be made"
         wineserver -p </dev/null >"$log" 2>&1 || { cat "$log"; cannot "wineserver -p failed (above)"; }
         # A new prefix is made on first use; make it now, so that its messages
