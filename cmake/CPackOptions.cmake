@@ -66,30 +66,35 @@ if(NOT DEFINED ENV{EROSODES_CLEARED})
     message(STATUS "No Debian package is made: ${CPACK_EROSODES_NO_DEB}")
   endif()
 endif()
-# In a locale that cannot read names past ASCII, a path past ASCII is
-# packed short (an archive that is not whole) or not at all.
-if(NOT utf8 AND packing_in MATCHES "[^\t -~]")
-  message(FATAL_ERROR "cpack packs in ${packing_in}, a path past ASCII, "
-    "which it cannot read in this locale: run it under a UTF-8 locale that is installed, as with LC_ALL=C.UTF-8, "
-    "or build in another folder")
-endif()
 # cpack finds the files it has staged by patterns, in which [ ] * ? stand for
 # other characters: in a folder whose path holds one it packs what is not
-# there (CheckPackages.cmake stops it). It stages and packs in a folder of
-# its own, named for this one, in the first of TMPDIR, /tmp and /var/tmp
-# whose path holds none, and puts the packages here. The packages' test
-# sets EROSODES_STAGE_IN_PLACE to see the check stop cpack's own fault.
-if(packing_in MATCHES "[][*?]" AND NOT DEFINED ENV{EROSODES_STAGE_IN_PLACE})
+# there (CheckPackages.cmake stops it). And in a locale that cannot read
+# names past ASCII, a path past ASCII is packed short (an archive that is
+# not whole) or not at all. In such a folder it stages and packs in a
+# folder of its own, named for this one, in the first of TMPDIR, /tmp and
+# /var/tmp whose path holds none of them, and puts the packages here. The
+# packages' test sets EROSODES_STAGE_IN_PLACE to see the check stop cpack's
+# own fault.
+set(unreadable FALSE)
+if(NOT utf8 AND packing_in MATCHES "[^\t -~]")
+  set(unreadable TRUE)
+endif()
+if((packing_in MATCHES "[][*?]" OR unreadable) AND NOT DEFINED ENV{EROSODES_STAGE_IN_PLACE})
   set(away "")
   foreach(folder "$ENV{TMPDIR}" /tmp /var/tmp)
-    if(away STREQUAL "" AND IS_DIRECTORY "${folder}" AND NOT folder MATCHES "[][*?]")
+    if(away STREQUAL "" AND IS_DIRECTORY "${folder}" AND NOT folder MATCHES "[][*?]|[^\t -~]")
       set(away "${folder}")
     endif()
   endforeach()
   if(away STREQUAL "")
-    string(REGEX MATCH "[][*?]" character "${packing_in}")
-    message(FATAL_ERROR "cpack cannot pack in ${packing_in}, whose path holds '${character}', "
-      "nor stage in TMPDIR, /tmp or /var/tmp: build in another folder, or give a TMPDIR without [ ] * ?")
+    if(unreadable)
+      set(what "a path past ASCII, which cpack cannot read in this locale")
+    else()
+      string(REGEX MATCH "[][*?]" character "${packing_in}")
+      set(what "whose path holds '${character}'")
+    endif()
+    message(FATAL_ERROR "cpack cannot pack in ${packing_in}, ${what}, "
+      "nor stage in TMPDIR, /tmp or /var/tmp: build in another folder, or give a TMPDIR in plain ASCII without [ ] * ?")
   endif()
   string(MD5 key "${packing_in}")
   set(CPACK_PACKAGE_DIRECTORY "${away}/erosodes-cpack-${key}")

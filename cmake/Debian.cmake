@@ -8,19 +8,23 @@ find_program(GZIP gzip REQUIRED)
 set(deb_dir ${CMAKE_BINARY_DIR}/debian)
 # The README too, as policy asks of documents over 4 kB.
 set(deb_docs doc/erosodes.1 doc/erosodes-csv.1 doc/changelog README.md)
+# Each is copied there and compressed in place, which needs no shell's
+# redirection: the commands are VERBATIM, whatever the tree's path holds.
 set(deb_compressed)
 set(deb_gzip_commands)
 foreach(doc IN LISTS deb_docs)
   get_filename_component(name ${doc} NAME)
   list(APPEND deb_compressed ${deb_dir}/${name}.gz)
-  list(APPEND deb_gzip_commands COMMAND ${GZIP} -9n -c ${PROJECT_SOURCE_DIR}/${doc} > ${deb_dir}/${name}.gz)
+  list(APPEND deb_gzip_commands COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/${doc} ${deb_dir}/${name}
+    COMMAND ${GZIP} -9nf ${deb_dir}/${name})
 endforeach()
 add_custom_command(OUTPUT ${deb_compressed}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${deb_dir}
   ${deb_gzip_commands}
   DEPENDS ${deb_docs}
+  VERBATIM
   COMMENT "Compressing the manual pages, the changelog and the README for the Debian package")
-add_custom_target(debian_files ALL DEPENDS ${deb_compressed})
+add_custom_target(debian_files ALL DEPENDS ${deb_compressed} VERBATIM)
 
 # The copyright file in Debian's machine-readable format, the licence text
 # indented and its empty lines written as " .".
@@ -43,7 +47,7 @@ License: Expat
 # Debian's own packages carry no compiler's identification; strip leaves it.
 foreach(program erosodes_shared erosodes_csv_shared)
   add_custom_command(TARGET ${program} POST_BUILD
-    COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:${program}>)
+    COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:${program}> VERBATIM)
 endforeach()
 install_folders(deb bin share/man/man1 share/doc/erosodes/examples EXCLUDE_FROM_ALL)
 install(TARGETS erosodes_shared erosodes_csv_shared RUNTIME DESTINATION bin COMPONENT deb EXCLUDE_FROM_ALL)

@@ -545,9 +545,17 @@ std::string Folded(std::string_view utf8)
             characters.push_back(c);
         }
     }
+    // A dot above on an i, as the lower case of İ is written without the
+    // Turkish rule, or on a dotless ı, is the dot the i shows already.
+    constexpr char32_t dotAbove = 0x0307;
     std::string folded;
+    char32_t last = 0;
     for (const char32_t c : characters) {
-        AppendUtf8(folded, Lower(c));
+        const char32_t lower = Lower(c);
+        if (lower != dotAbove || last != 'i') {
+            AppendUtf8(folded, lower);
+        }
+        last = lower;
     }
     return folded;
 }

@@ -67,7 +67,7 @@ class Decoding : public testing::TestWithParam<DecodeCase> {};
 TEST_P(Decoding, GivesTheSameTextInPiecesOfAnySize)
 {
     const DecodeCase& c = GetParam();
-    for (const std::size_t piece : {1, 2, 3, 7, 64, 100000}) {
+    for (const std::size_t piece : {1U, 2U, 3U, 7U, 64U, 100000U}) {
         std::string why;
         const std::string text = Decoded(c.bytes, c.given, c.fallback, piece, why);
         if (c.text.empty()) {
@@ -143,6 +143,48 @@ TEST(Folded, NamesAlikeInAnyCaseComposedOrApart)
     EXPECT_EQ(csv::Folded("\xD0\x9A\xD1\x83\xD1\x80\xD1\x81"), "\xD0\xBA\xD1\x83\xD1\x80\xD1\x81");  // Курс
     EXPECT_NE(csv::Folded("Zaro"), csv::Folded("Z\xC3\xA1r\xC3\xB3"));
 }
+
+// Every way to write the Turkish i's, in either case, composed or apart,
+// folds as i: names are matched without knowing their language.
+TEST(Folded, EveryIDottedOrDotlessIsTheSameLetter)
+{
+    const std::string ways[] = {"I", "i", "\xC4\xB0", "\xC4\xB1", "I\xCC\x87", "i\xCC\x87", "\xC4\xB1\xCC\x87"};
+    for (const std::string& way : ways) {
+        EXPECT_EQ(csv::Folded(way), "i") << csv::Printable(way);
+    }
+}
+
+struct FoldCase {
+    const char* name;
+    const char* other;
+    bool alike;
+};
+
+std::ostream& operator<<(std::ostream& os, const FoldCase& c)
+{
+    return os << csv::Printable(c.name) << " and " << csv::Printable(c.other);
+}
+
+class FoldedPair : public testing::TestWithParam<FoldCase> {};
+
+TEST_P(FoldedPair, MatchesAsATurkishReaderExpects)
+{
+    const FoldCase& c = GetParam();
+    EXPECT_EQ(csv::Folded(c.name) == csv::Folded(c.other), c.alike);
+}
+
+INSTANTIATE_TEST_SUITE_P(TurkishNames, FoldedPair, testing::Values(
+    FoldCase{"F\xC4\xB0YAT", "Fiyat", true},                       // FİYAT
+    FoldCase{"FIYAT", "Fiyat", true},
+    FoldCase{"KAPANI\xC5\x9E", "Kapan\xC4\xB1\xC5\x9F", true},    // KAPANIŞ, Kapanış
+    FoldCase{"kapani\xCC\x87\xC5\x9F", "KAPAN\xC4\xB0\xC5\x9E", true},  // İ lowered without the Turkish rule
+    FoldCase{"A\xC3\x87ILI\xC5\x9E", "A\xC3\xA7\xC4\xB1l\xC4\xB1\xC5\x9F", true},  // AÇILIŞ, Açılış
+    FoldCase{"Kapan\xC4\xB1\xC5\x9F", "Kapanis", false},         // the cedilla still counts
+    FoldCase{"Price", "PRICE", true},
+    FoldCase{"Price", "Prize", false},
+    // Only an i's dot is its own: another letter's dot above stays.
+    FoldCase{"j\xCC\x87", "j", false},
+    FoldCase{"z\xCC\x87", "\xC5\xBC", true}));                    // ż decomposed and composed
 
 TEST(Printable, ShowsControlsAndBytesThatAreNotUtf8)
 {

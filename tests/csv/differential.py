@@ -7,7 +7,7 @@ fractions, no float arithmetic), and the length of the first run of strict
 rises. A file it refuses must be one that calls for an option, and the
 message must name it.
 
-    differential.py COUNT CSV_PROGRAM EROSODES_PROGRAM [EMULATOR]
+    differential.py COUNT CSV_PROGRAM EROSODES_PROGRAM [EMULATOR...]
 
 Each file has a random delimiter, decimal mark, thousands separator,
 quoting, encoding (UTF-8, UTF-16, code pages), line end, header, date
@@ -287,11 +287,11 @@ def reason(said):
 
 
 def main():
-    if len(sys.argv) not in (4, 5):
-        print("usage: differential.py COUNT CSV_PROGRAM EROSODES_PROGRAM [EMULATOR]", file=sys.stderr)
+    if len(sys.argv) < 4:
+        print("usage: differential.py COUNT CSV_PROGRAM EROSODES_PROGRAM [EMULATOR...]", file=sys.stderr)
         return 2
     count = int(sys.argv[1])
-    emulator = [sys.argv[4]] if len(sys.argv) == 5 else []
+    emulator = sys.argv[4:]
     csv_command = emulator + [os.path.abspath(sys.argv[2])]
     erosodes_command = emulator + [os.path.abspath(sys.argv[3])]
     rng = random.Random(int(os.environ.get("EROSODES_DIFFERENTIAL_SEED", "20261221")))

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes csv/Tables.cpp, erosodes-csv's code pages, lower cases and
-compositions, from Python's codecs and unicodedata; with --check FILE, says
+compositions, from Python's codecs and unicodedata (the lower cases with
+Turkish's i tailored, below); with --check FILE, says
 whether FILE holds what it would write, so that the tables are proven
 against Python's own for every byte and every letter they cover.
 
@@ -32,10 +33,18 @@ def letters():
         yield from range(first, end)
 
 
+# Names are folded without knowing their language, so the Turkish letters
+# are tailored: dotted capital I (whose lower case is i and a combining dot)
+# and dotless small i both fold to i, as I does. A Turkish reader then finds
+# FİYAT as Fiyat and KAPANIŞ as Kapanış, and no English name folds another
+# way; only names that differ in nothing but the dot on an i are taken alike.
+TURKISH_I = {0x0130: 0x0069, 0x0131: 0x0069}
+
+
 def lower_cases():
     pairs = []
     for c in letters():
-        lower = chr(c).lower()
+        lower = chr(TURKISH_I[c]) if c in TURKISH_I else chr(c).lower()
         if len(lower) == 1 and lower != chr(c):
             pairs.append((c, ord(lower)))
     return pairs
@@ -59,8 +68,9 @@ def rows(items, width):
 
 
 def source():
-    out = ["// Written by tests/csv/tables.py from Python's codecs and unicodedata;",
-           "// the test csv.tables_match_python checks it.",
+    out = ["// Written by tests/csv/tables.py from Python's codecs and unicodedata,",
+           "// with the Turkish I, dotted and dotless, folding to i; the test",
+           "// csv.tables_match_python checks it.",
            "", '#include "Tables.h"', "", "namespace csv::tables {", ""]
     for name, codec in CODE_PAGES:
         out.append("const CodePage %s{{" % name)

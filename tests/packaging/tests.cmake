@@ -15,7 +15,7 @@ add_test(NAME packaging.install_holds_the_program_its_documents_and_the_sample
 # A package is whole or not made, in a folder whose path holds brackets too.
 add_test(NAME packaging.a_package_is_whole_or_not_made
   COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/whole.sh ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/whole_check)
-set_tests_properties(packaging.a_package_is_whole_or_not_made PROPERTIES TIMEOUT 300)
+set_tests_properties(packaging.a_package_is_whole_or_not_made PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 # The same .tar.gz with a tar other than GNU's first on PATH.
 add_test(NAME packaging.another_tar_first_on_path_gives_the_same_archive
   COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/any_tar.sh ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/any_tar)
@@ -31,3 +31,10 @@ set_tests_properties(packaging.source_package_holds_the_tracked_files PROPERTIES
 add_test(NAME packaging.a_rehearsed_release_gives_a_package_lintian_accepts
   COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/release.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/release)
 set_tests_properties(packaging.a_rehearsed_release_gives_a_package_lintian_accepts PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+# The sources build both programs in a folder whose path holds what a shell
+# or a glob would read, with either generator, and stop at once, naming the
+# path, where it holds what CMake cannot build in.
+add_test(NAME packaging.the_sources_build_in_any_folder_or_stop_naming_it
+  COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/any_folder.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/any_folder
+    ${CMAKE_CXX_COMPILER})
+set_tests_properties(packaging.the_sources_build_in_any_folder_or_stop_naming_it PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)

@@ -4,7 +4,10 @@
 # there (a .deb with no file, an archive nested a folder deep): staged in
 # place there, as EROSODES_STAGE_IN_PLACE asks, the check stops cpack, names
 # what differs and leaves no package. Staged as the build stages them, the
-# packages made there hold what the install gives.
+# packages made there hold what the install gives. In a locale that cannot
+# read names past ASCII, a path past ASCII stops the .deb staged in place
+# before any check: that part is skipped, naming why, and the test exits
+# 77, counted as skipped, where all else passes.
 #
 #   whole.sh BUILD_DIR WORK_DIR
 set -u
@@ -16,14 +19,17 @@ rm -rf "$work"
 failed=0
 generators=(TGZ)
 command -v dpkg-deb >/dev/null && grep -q '^set(CPACK_GENERATOR ".*DEB' "$build/CPackConfig.cmake" && generators+=(DEB)
+skipped=
+utf8=$(cmake -P "$(dirname "${BASH_SOURCE[0]}")/../../cmake/LocaleNames.cmake" 2>&1)
 for generator in "${generators[@]}"; do
     into="$work/$generator [in brackets]"
     mkdir -p "$into"
-    if EROSODES_STAGE_IN_PLACE=1 cpack --config "$build/CPackConfig.cmake" -G "$generator" -B "$into" >"$into.log" 2>&1; then
+    if [ "$generator" = DEB ] && [ "$utf8" != yes ] && LC_ALL=C grep -q '[^ -~]' <<<"$into"; then
+        skipped="the .deb staged in place: under the locale $(locale charmap) cpack cannot read the path past ASCII $into"
+    elif EROSODES_STAGE_IN_PLACE=1 cpack --config "$build/CPackConfig.cmake" -G "$generator" -B "$into" >"$into.log" 2>&1; then
         echo "$generator: cpack staged in place in $into and said nothing"
         failed=1
-    fi
-    if ! tr -s ' \n' '  ' <"$into.log" | grep -q "is not whole, so it is not made"; then
+    elif ! tr -s ' \n' '  ' <"$into.log" | grep -q "is not whole, so it is not made"; then
         echo "$generator: no word of a package not whole:"; cat "$into.log"; failed=1
     fi
     made=$(find "$into" -maxdepth 1 -type f \( -name '*.tar.gz' -o -name '*.deb' \))
@@ -41,5 +47,6 @@ for generator in "${generators[@]}"; do
         grep -Eq "^(\./usr/)?$file(\.gz)?\$" <<<"$files" || { echo "$generator: $package has no $file:"; echo "$files"; failed=1; }
     done
 done
-[ $failed = 0 ] && echo "in a folder with brackets: staged in place, no package and the reason; staged apart, whole packages (${generators[*]})"
-exit $failed
+[ $failed = 0 ] || exit 1
+echo "in a folder with brackets: staged in place, no package and the reason; staged apart, whole packages (${generators[*]})"
+[ -z "$skipped" ] || { echo "skipped: $skipped"; exit 77; }

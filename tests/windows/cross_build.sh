@@ -11,8 +11,9 @@
 # build/ itself would pass build/windows, the windows preset's own; the
 # guide's plain build goes in build/plain.)
 set -eu
-# cpack's stage for a folder whose path holds [ ] * ?, and wine's sockets,
-# in a TMPDIR of this run's own.
+# cpack's stage for a folder whose path holds [ ] * ?, wine's link to the
+# build tree (tests/windows/wine.cmake) and its sockets, in a TMPDIR of this
+# run's own.
 . "$(dirname "${BASH_SOURCE[0]}")/../packaging/private_tmp.sh"
 [ $# = 1 ] || { echo "usage: cross_build.sh BUILD_DIR" >&2; exit 2; }
 build=$(realpath -m "$1")
@@ -26,5 +27,6 @@ done
 cmake --preset windows -B "$build"
 # No more jobs than the build may use, as the suite's own build.
 cmake --build "$build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
-ctest --test-dir "$build" --output-on-failure --parallel 4 --no-tests=error
+# As many tests at once as CTEST_PARALLEL_LEVEL says, else as the machine has cores.
+ctest --test-dir "$build" --output-on-failure --parallel "${CTEST_PARALLEL_LEVEL:-$(nproc)}" --no-tests=error
 (cd "$build" && cpack -C Release)

@@ -21,12 +21,8 @@ list(TRANSFORM windows_checks PREPEND csv.output_)
 set_tests_properties(${windows_checks} PROPERTIES TIMEOUT 120)
 list(APPEND e2e_tests ${windows_checks})
 
-# One wineserver, with its own prefix, for the whole run. Wine makes menus
-# and file associations for what it installs in the user's folders unless
-# told not to, and its folders for them are kept in the build tree too.
-set(wine_home ${CMAKE_BINARY_DIR}/wine-home)
-set(wine_env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
-  XDG_CONFIG_HOME=${wine_home}/config XDG_DATA_HOME=${wine_home}/data XDG_CACHE_HOME=${wine_home}/cache)
+# One wineserver, with its own prefix, for the whole run, in the
+# environment wine.cmake set.
 set(fixture ${CMAKE_CURRENT_LIST_DIR}/wine_fixture.sh)
 add_test(NAME wine.start COMMAND ${BASH} ${fixture} start)
 add_test(NAME wine.stop COMMAND ${BASH} ${fixture} stop)
