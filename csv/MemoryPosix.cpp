@@ -106,8 +106,26 @@ std::optional<std::string> GroupOf(std::string_view cgroups, bool unified)
     return std::nullopt;
 }
 
+// The file name in the group below the mount point and in each above it,
+// up to the mount point's own.
+void AddUpward(std::vector<std::string>& files, const std::string& point, std::string below, const char* name)
+{
+    while (true) {
+        while (!below.empty() && below.back() == '/') {
+            below.pop_back();
+        }
+        files.push_back(point + below + name);
+        if (below.empty()) {
+            return;
+        }
+        const std::size_t slash = below.rfind('/');
+        below.resize(slash == std::string::npos ? 0 : slash);
+    }
+}
+
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the two files' texts, each read once by MemoryLimit
 std::vector<std::string> GroupLimitFiles(std::string_view cgroups, std::string_view mounts)
 {
     std::vector<std::string> files;
@@ -133,18 +151,8 @@ std::vector<std::string> GroupLimitFiles(std::string_view cgroups, std::string_v
         if (!within) {
             continue;
         }
-        std::string below = root == "/" ? *group : group->substr(root.size());
-        const char* name = unified ? "/memory.max" : "/memory.limit_in_bytes";
-        while (true) {
-            while (!below.empty() && below.back() == '/') {
-                below.pop_back();
-            }
-            files.push_back(point + below + name);
-            if (below.empty()) {
-                break;
-            }
-            below.resize(below.rfind('/') == std::string::npos ? 0 : below.rfind('/'));
-        }
+        AddUpward(files, point, root == "/" ? *group : group->substr(root.size()),
+                  unified ? "/memory.max" : "/memory.limit_in_bytes");
     }
     return files;
 }

@@ -133,12 +133,7 @@ bool SignalPending()
     sigset_t pending;
     sigemptyset(&pending);
     sigpending(&pending);
-    for (const int signal : endingSignals) {
-        if (sigismember(&pending, signal) == 1) {
-            return true;
-        }
-    }
-    return false;
+    return std::ranges::any_of(endingSignals, [&](int signal) { return sigismember(&pending, signal) == 1; });
 }
 
 // Drops the ending signals that came once the run was done: a signal
@@ -335,6 +330,33 @@ bool MakeTemp(OutputSystem& s, std::string& why)
     return false;
 }
 
+// A regular file at s.name, st its status, to be replaced.
+bool PrepareReplace(OutputSystem& s, const struct stat& st, std::string& why)
+{
+    s.target = s.name;
+    int error = 0;
+    if (!FollowLinks(s.target, error)) {
+        why = SystemError(error);
+        return false;
+    }
+    // Root may write any file; one that grants no one the right to is
+    // refused all the same, as users' runs refuse it.
+    if (geteuid() == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        why = "Permission denied: the file is read-only";
+        return false;
+    }
+    if (access(s.target.c_str(), W_OK) != 0) {
+        why = SystemError(errno);
+        return false;
+    }
+    s.kind = OutputSystem::Kind::replace;
+    s.mode = st.st_mode & 07777;
+    s.owner = st.st_uid;
+    s.group = st.st_gid;
+    s.links = st.st_nlink;
+    return WritableFolder(Folder(s.target), why);
+}
+
 }  // namespace
 
 Output::Output() : system(std::make_unique<OutputSystem>()) {}
@@ -401,28 +423,7 @@ bool Prepare(OutputSystem& s, const std::string& name, const Identity& input, st
             s.target = name;
             return true;
         }
-        s.target = name;
-        int error = 0;
-        if (!FollowLinks(s.target, error)) {
-            why = SystemError(error);
-            return false;
-        }
-        // Root may write any file; one that grants no one the right to is
-        // refused all the same, as users' runs refuse it.
-        if (geteuid() == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-            why = "Permission denied: the file is read-only";
-            return false;
-        }
-        if (access(s.target.c_str(), W_OK) != 0) {
-            why = SystemError(errno);
-            return false;
-        }
-        s.kind = OutputSystem::Kind::replace;
-        s.mode = st.st_mode & 07777;
-        s.owner = st.st_uid;
-        s.group = st.st_gid;
-        s.links = st.st_nlink;
-        return WritableFolder(Folder(s.target), why);
+        return PrepareReplace(s, st, why);
     }
     if (errno != ENOENT) {
         why = SystemError(errno);
