@@ -2,11 +2,12 @@
 
 // Where the output goes, as GNU tools write a file they replace: a regular
 // file (the one a link leads to, the link kept) is replaced whole, in its
-// own folder, keeping its mode and, where the user may set them, its owner
-// and group; a FIFO, a device or standard output is written into. The new
-// file is made afresh beside the old one, never through a link at its
-// name, flushed to the disk, then renamed over it; it is removed on every
-// failure and on Ctrl-C, SIGINT or SIGTERM.
+// own folder, keeping its mode, ACL and extended attributes and, where the
+// user may set them, its owner and group; a FIFO, a device or standard
+// output is written into. The new file is made afresh beside the old one,
+// never through a link at its name, the user's alone until it is whole,
+// flushed to the disk, then renamed over it; it is removed on every failure
+// and on Ctrl-C, SIGINT, SIGTERM or SIGHUP before the rename.
 
 #include <cstddef>
 #include <memory>

@@ -1,8 +1,12 @@
 // The output on Windows. The new file is marked for deletion while it is
-// written, so that however the run ends before it is whole, Ctrl-C among
-// the ways, Windows removes it when its handle closes; the mark comes off
-// just before it is renamed, with Ctrl-C held off for that moment.
+// written, so that however the run ends before it is whole, Windows
+// removes it when its handle closes; the mark comes off just before it is
+// renamed. Ctrl-C and Ctrl-Break while it exists are noted, not let end the
+// run, and looked for between blocks and before the rename: one that came
+// by then fails the write (status 1, the old file kept), one after finds
+// the run done.
 
+#include <atomic>
 #include <cwchar>
 
 #include <windows.h>
@@ -24,9 +28,27 @@ struct OutputSystem {
     bool marked = false;  // the new file goes when its handle closes
     DWORD attributes = 0;
     DWORD links = 1;
+    bool handling = false;  // Ctrl-C is noted by OnControl
 };
 
 namespace {
+
+// Whether Ctrl-C or Ctrl-Break came since the new file was made: the one
+// state a console's handler, which is given nothing, can reach.
+std::atomic<bool>& Interrupted()
+{
+    static std::atomic<bool> interrupted{false};
+    return interrupted;
+}
+
+BOOL WINAPI OnControl(DWORD event)
+{
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
+        Interrupted() = true;
+        return TRUE;
+    }
+    return FALSE;  // a closed console or a logoff still ends the run
+}
 
 std::wstring Wide(std::string_view utf8)
 {
@@ -57,6 +79,10 @@ std::string WindowsError(DWORD error)
         return "the disk is write-protected";
     case ERROR_NOT_READY:
         return "the device is not ready";
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
+        return "Broken pipe";
     default:
         break;
     }
@@ -96,6 +122,24 @@ bool HeldByAnother(const std::wstring& path)
     return GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
+// Whether a name that cannot be opened is there all the same: a link to
+// nothing. Windows gives such a link's own attributes; wine, which shows
+// the system's links as the files they lead to, finds the name in its
+// folder but cannot list it.
+bool LeadsNowhere(const std::wstring& path)
+{
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        return true;
+    }
+    WIN32_FIND_DATAW found{};
+    HANDLE h = FindFirstFileW(path.c_str(), &found);
+    if (h != INVALID_HANDLE_VALUE) {
+        FindClose(h);
+        return true;
+    }
+    return GetLastError() == ERROR_NO_MORE_FILES;
+}
+
 bool Mark(HANDLE h, bool deleted)
 {
     FILE_DISPOSITION_INFO info{};
@@ -118,6 +162,9 @@ Output::~Output()
     if (!s.temp.empty() && !s.marked) {
         DeleteFileW(s.temp.c_str());
     }
+    if (s.handling) {
+        SetConsoleCtrlHandler(OnControl, FALSE);
+    }
 }
 
 bool Prepare(OutputSystem& s, const std::string& name, const Identity& input, std::string& why)
@@ -135,6 +182,10 @@ bool Prepare(OutputSystem& s, const std::string& name, const Identity& input, st
             why = WindowsError(error);
             return false;
         }
+        if (LeadsNowhere(s.target)) {
+            why = "it is a link to a file that is not there, which this program does not make on Windows";
+            return false;
+        }
         s.kind = OutputSystem::Kind::create;
         const DWORD folder = GetFileAttributesW(Folder(s.target).c_str());
         if (folder == INVALID_FILE_ATTRIBUTES || (folder & FILE_ATTRIBUTE_DIRECTORY) == 0) {
@@ -144,8 +195,16 @@ bool Prepare(OutputSystem& s, const std::string& name, const Identity& input, st
         return true;
     }
     if (GetFileType(h) != FILE_TYPE_DISK) {
-        // NUL, CON, a pipe.
+        // NUL, CON, a pipe; but a FIFO of the system beneath (wine's), whose
+        // reader Windows cannot see: it takes the values whether one reads
+        // them or not.
+        DWORD flags = 0;
+        const bool fifo = GetFileType(h) == FILE_TYPE_PIPE && GetNamedPipeInfo(h, &flags, nullptr, nullptr, nullptr) == 0;
         CloseHandle(h);
+        if (fifo) {
+            why = "it is a FIFO, whose reader Windows cannot see: give --output=- and send standard output to it";
+            return false;
+        }
         s.kind = OutputSystem::Kind::into;
         return true;
     }
@@ -219,6 +278,8 @@ bool Begin(OutputSystem& s, std::string& why)
         return false;
     }
     s.marked = Mark(s.handle, true);
+    Interrupted() = false;
+    s.handling = SetConsoleCtrlHandler(OnControl, TRUE) != 0;
     return true;
 }
 
@@ -231,6 +292,10 @@ bool Put(OutputSystem& s, std::string_view bytes, std::string& why)
             return false;
         }
         bytes.remove_prefix(n);
+    }
+    if (s.handling && Interrupted()) {
+        why = "interrupted";
+        return false;
     }
     return true;
 }
@@ -249,8 +314,11 @@ bool Commit(OutputSystem& s, std::string& why)
         why = WindowsError(GetLastError());
         return false;
     }
-    // No Ctrl-C between taking the mark off and the rename.
-    SetConsoleCtrlHandler(nullptr, TRUE);
+    // The last moment Ctrl-C leaves the old file; one after finds the run done.
+    if (s.handling && Interrupted()) {
+        why = "interrupted";
+        return false;
+    }
     bool ok = !s.marked || Mark(s.handle, false);
     DWORD error = ok ? 0 : GetLastError();
     if (ok) {
@@ -263,7 +331,6 @@ bool Commit(OutputSystem& s, std::string& why)
             s.temp.clear();
         }
     }
-    SetConsoleCtrlHandler(nullptr, FALSE);
     if (!ok) {
         why = WindowsError(error == ERROR_ACCESS_DENIED && HeldByAnother(s.target) ? ERROR_SHARING_VIOLATION : error);
     }

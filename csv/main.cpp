@@ -12,6 +12,7 @@
 #include "Convert.h"
 #include "Delimiter.h"
 #include "Input.h"
+#include "Memory.h"
 #include "Options.h"
 #include "Output.h"
 #include "Words.h"
@@ -20,8 +21,6 @@
 #include <windows.h>
 
 #include "Text.h"
-#else
-#include <unistd.h>
 #endif
 
 namespace {
@@ -31,28 +30,6 @@ using namespace csv;
 void Say(const std::string& message)
 {
     ErrorLine("erosodes-csv: " + message);
-}
-
-// What the run may keep: half the machine's memory, so that an endless
-// input ends with a message before the system runs short.
-std::size_t MemoryLimit()
-{
-#ifdef _WIN32
-    MEMORYSTATUSEX status{};
-    status.dwLength = sizeof status;
-    if (GlobalMemoryStatusEx(&status) == 0) {
-        return std::size_t{1} << 30;
-    }
-    const auto half = std::min(status.ullTotalPhys, status.ullTotalVirtual) / 2;
-    return static_cast<std::size_t>(std::min<DWORDLONG>(half, SIZE_MAX));
-#else
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long size = sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || size <= 0) {
-        return std::size_t{1} << 30;
-    }
-    return static_cast<std::size_t>(pages) / 2 * static_cast<std::size_t>(size);
-#endif
 }
 
 std::string InputName(const Request& r)

@@ -13,6 +13,7 @@
 
 #include "Convert.h"
 #include "Dates.h"
+#include "Memory.h"
 #include "Options.h"
 #include "Records.h"
 #include "Text.h"
@@ -789,5 +790,66 @@ TEST(CommandLine, SaysWhatIsWrongAsGetoptLongDoes)
         EXPECT_EQ(error[1], "Try 'erosodes-csv --help' for more information.");
     }
 }
+
+// --- Memory -------------------------------------------------------------
+
+#ifndef _WIN32
+struct GroupCase {
+    const char* what;
+    const char* cgroups;  // /proc/self/cgroup
+    const char* mounts;   // /proc/self/mountinfo
+    std::vector<std::string> files;
+};
+
+std::ostream& operator<<(std::ostream& os, const GroupCase& c)
+{
+    return os << c.what;
+}
+
+class GroupLimits : public testing::TestWithParam<GroupCase> {};
+
+TEST_P(GroupLimits, AreReadInTheProcesssGroupAndEachAboveIt)
+{
+    EXPECT_EQ(csv::GroupLimitFiles(GetParam().cgroups, GetParam().mounts), GetParam().files);
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, GroupLimits, testing::Values(
+    GroupCase{"a service under the unified hierarchy", "0::/system.slice/prices.service\n",
+        "29 23 0:26 / /sys/fs/cgroup rw,nosuid,nodev,noexec,relatime shared:4 - cgroup2 cgroup2 rw,nsdelegate\n",
+        {"/sys/fs/cgroup/system.slice/prices.service/memory.max", "/sys/fs/cgroup/system.slice/memory.max",
+         "/sys/fs/cgroup/memory.max"}},
+    GroupCase{"a container with its own namespace", "0::/\n",
+        "1203 1202 0:26 / /sys/fs/cgroup ro,nosuid,nodev,noexec,relatime - cgroup2 cgroup rw,nsdelegate\n",
+        {"/sys/fs/cgroup/memory.max"}},
+    GroupCase{"v1's memory controller, mounted from the container's group down",
+        "12:cpu,cpuacct:/docker/ab12\n4:memory:/docker/ab12\n1:name=systemd:/docker/ab12\n",
+        "701 690 0:45 /docker/ab12 /sys/fs/cgroup/cpu,cpuacct ro,nosuid - cgroup cgroup rw,cpu,cpuacct\n"
+        "702 690 0:46 /docker/ab12 /sys/fs/cgroup/memory ro,nosuid - cgroup cgroup rw,memory\n",
+        {"/sys/fs/cgroup/memory/memory.limit_in_bytes"}},
+    GroupCase{"both hierarchies, the memory controller in v1's",
+        "9:name=systemd:/\n4:memory:/sessions/run7\n0::/\n",
+        "36 27 0:32 / /sys/fs/cgroup rw,relatime - tmpfs tmpfs rw,mode=755\n"
+        "40 36 0:36 / /sys/fs/cgroup/memory rw,relatime - cgroup cgroup rw,memory\n"
+        "45 36 0:41 / /sys/fs/cgroup/systemd rw,relatime - cgroup cgroup rw,name=systemd\n"
+        "46 36 0:42 / /sys/fs/cgroup/unified rw,relatime - cgroup2 cgroup2 rw\n",
+        {"/sys/fs/cgroup/memory/sessions/run7/memory.limit_in_bytes",
+         "/sys/fs/cgroup/memory/sessions/memory.limit_in_bytes", "/sys/fs/cgroup/memory/memory.limit_in_bytes",
+         "/sys/fs/cgroup/unified/memory.max"}},
+    GroupCase{"a mount point with a space", "0::/a b\n",
+        "29 23 0:26 / /run/my\\040groups rw - cgroup2 cgroup2 rw\n",
+        {"/run/my groups/a b/memory.max", "/run/my groups/memory.max"}},
+    GroupCase{"a group outside what is mounted", "0::/elsewhere/run\n",
+        "29 23 0:26 /mine /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n", {}},
+    GroupCase{"no control groups", "", "22 1 8:1 / / rw,relatime - ext4 /dev/sda1 rw\n", {}}));
+
+TEST(GroupLimit, IsTheNumberOrNoneForMax)
+{
+    EXPECT_EQ(csv::GroupLimit("536870912\n"), std::optional<std::uint64_t>(536870912));
+    EXPECT_EQ(csv::GroupLimit("9223372036854771712\n"), std::optional<std::uint64_t>(9223372036854771712U));
+    EXPECT_EQ(csv::GroupLimit("max\n"), std::nullopt);
+    EXPECT_EQ(csv::GroupLimit(""), std::nullopt);
+    EXPECT_EQ(csv::GroupLimit("99999999999999999999\n"), std::nullopt);
+}
+#endif
 
 }  // namespace

@@ -33,6 +33,21 @@ past_its_memory_a_message() {
     [ "$(cat Adat.txt)" = kept ] || fail "Adat.txt changed"
 }
 
+# The same input under a limit of address space, then of data, of 256
+# MiB: the values stop at half of it, with the program's own message.
+the_process_limits_are_followed() {
+    for limit in -v -d; do
+        echo kept >Adat.txt
+        (ulimit $limit 262144 && yes 401.25 | "${command[@]}" - >out 2>err)
+        local status=$?
+        [ $status = 1 ] || fail "ulimit $limit: status $status, expected 1"
+        local kept
+        kept=$(sed -n 's/.*out of memory: the values kept reach \([0-9]*\) MiB, what this run may take.*/\1/p' err)
+        [ -n "$kept" ] && [ "$kept" -le 128 ] || { fail "ulimit $limit: standard error:"; cat err; }
+        [ "$(cat Adat.txt)" = kept ] || fail "ulimit $limit: Adat.txt changed"
+    done
+}
+
 # NUL bytes without end: no text, said at once.
 endless_nul_bytes_stop_at_once() {
     timeout 20 "${command[@]}" /dev/zero >out 2>err

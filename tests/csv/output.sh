@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # What erosodes-csv does with what it writes into, as GNU tools do: a regular
-# file replaced whole keeping its mode, a link's target replaced and the link
-# kept, a FIFO or a device written into, other hard links named, the input
-# refused as the output, and a failure or a signal leaving things as they
-# were, the new file gone.
+# file replaced whole keeping its mode, ACL and extended attributes, a link's
+# target replaced and the link kept, a FIFO or a device written into, other
+# hard links named, the input refused as the output, and a failure or a
+# signal leaving things as they were, the new file gone.
 #
 #   output.sh CHECK -- COMMAND...
 #
@@ -37,6 +37,49 @@ replaced_keeping_its_mode() {
     same Adat.txt values
     [ "$(stat -c %a Adat.txt)" = 640 ] || fail "mode $(stat -c %a Adat.txt), not 640"
     [ "$(stat -c %i Adat.txt)" != "$before" ] || fail "written in place, not replaced"
+    no_parts
+}
+
+# The ACL as getfacl shows it (a named user's entry, the mask apart from the
+# group's bits) and a user's extended attribute; a file without an ACL
+# gets none from its folder's default.
+replaced_keeping_its_acl_and_attributes() {
+    command -v setfacl >/dev/null && command -v setfattr >/dev/null || { echo "skipped: acl or attr not installed"; return 77; }
+    echo kept >Adat.txt
+    chmod 640 Adat.txt
+    setfacl -m u:1002:rw Adat.txt || { echo "skipped: no ACLs on this file system"; return 77; }
+    setfattr -n user.origin -v prices.csv Adat.txt || { echo "skipped: no user attributes on this file system"; return 77; }
+    local before
+    before=$(getfacl Adat.txt)
+    run prices.csv || fail "status $?: $(cat err)"
+    same Adat.txt values
+    [ "$(getfacl Adat.txt)" = "$before" ] || fail "the ACL changed: $(getfacl Adat.txt)"
+    [ "$(getfattr --only-values -n user.origin Adat.txt)" = prices.csv ] || fail "user.origin was not kept"
+    [ ! -s err ] || grep -q "^erosodes-csv: wrote" err || fail "standard error: $(cat err)"
+    mkdir shared
+    setfacl -d -m u:1002:rwx shared
+    echo kept >shared/Adat.txt
+    setfacl -b shared/Adat.txt
+    chmod 640 shared/Adat.txt
+    run -o shared/Adat.txt prices.csv || fail "status $?: $(cat err)"
+    [ "$(getfacl -c shared/Adat.txt | grep -c .)" = 3 ] || fail "the folder's default ACL was given: $(getfacl shared/Adat.txt)"
+    [ "$(stat -c %a shared/Adat.txt)" = 640 ] || fail "mode $(stat -c %a shared/Adat.txt), not 640"
+    no_parts
+}
+
+# Another's file the user may write but not read: its attribute cannot be
+# read, and the run says so.
+what_cannot_be_kept_is_said() {
+    command -v setfattr >/dev/null || { echo "skipped: attr not installed"; return 77; }
+    mkdir open && chmod 777 open
+    echo kept >open/Adat.txt && chmod 622 open/Adat.txt
+    setfattr -n user.origin -v prices.csv open/Adat.txt || { echo "skipped: no user attributes on this file system"; return 77; }
+    as_user -o open/Adat.txt prices.csv
+    local status=$?
+    [ $status = 77 ] && return 77
+    [ $status = 0 ] || fail "status $status: $(cat err)"
+    said "open/Adat.txt: replaced without its user.origin (Permission denied)"
+    same open/Adat.txt values
     no_parts
 }
 
@@ -105,15 +148,65 @@ the_input_is_refused_as_the_output() {
     done
 }
 
+# By the run's own user, and, where that is root, which may write any file,
+# by another user too.
 a_read_only_file_is_refused() {
     echo kept >Adat.txt
     chmod 444 Adat.txt
-    as_user prices.csv
+    run prices.csv
     local status=$?
-    [ $status = 77 ] && return 77
     [ $status = 1 ] || fail "status $status"
+    if [ "$(id -u)" = 0 ]; then
+        said "Adat.txt: cannot write: Permission denied: the file is read-only; left as it was"
+    else
+        said "Adat.txt: cannot write: Permission denied; left as it was"
+    fi
+    [ "$(cat Adat.txt)" = kept ] || fail "the file changed"
+    as_user prices.csv
+    status=$?
+    [ $status = 77 ] && return 0
+    [ $status = 1 ] || fail "another user: status $status"
     said "Adat.txt: cannot write: Permission denied; left as it was"
     [ "$(cat Adat.txt)" = kept ] || fail "the file changed"
+}
+
+# Closed before the run, its number taken by the input.
+a_closed_standard_output_is_named() {
+    "${command[@]}" -o /dev/stdout prices.csv >&- 2>err && fail "-o /dev/stdout: status 0"
+    said "/dev/stdout: cannot write: standard output is closed; left as it was"
+    "${command[@]}" -o - prices.csv >&- 2>err && fail "-o -: status 0"
+    said "standard output: cannot write: standard output is closed; nothing written"
+}
+
+# A limit on file size fails the write, which says why, and leaves no new
+# file for the next run to find.
+a_file_size_limit_is_a_write_error() {
+    { echo Close; seq 1 10000; } >many.csv
+    echo kept >Adat.txt
+    (ulimit -f 16 && "${command[@]}" many.csv >out 2>err)
+    local status=$?
+    [ $status = 1 ] || fail "status $status, expected 1"
+    said "Adat.txt: cannot write: File too large; left as it was"
+    [ "$(cat Adat.txt)" = kept ] || fail "Adat.txt changed"
+    no_parts
+    run many.csv || fail "the next run: status $?: $(cat err)"
+    [ "$(wc -l <Adat.txt)" = 10000 ] || fail "the next run wrote $(wc -l <Adat.txt) lines"
+}
+
+# A name as long as the folder allows, where the new file's name would be
+# longer.
+the_longest_name_is_written() {
+    local most name
+    most=$(getconf NAME_MAX .) || return 2
+    for length in 250 "$most"; do
+        name=$(printf "%${length}s" "" | tr ' ' a)
+        echo kept >"$name"
+        run -o "$name" prices.csv || fail "$length bytes: status $?: $(cat err)"
+        same "$name" values
+        run -o "$name" prices.csv || fail "$length bytes, made: status $?: $(cat err)"
+        rm "$name"
+    done
+    no_parts
 }
 
 a_rename_that_fails_names_its_cause() {
@@ -135,19 +228,41 @@ a_missing_folder_is_named() {
     no_parts
 }
 
-a_signal_during_the_write_removes_the_new_file() {
-    # SHIM, the preloaded library that raises the signal, is in the environment.
+# SHIM, the preloaded library that raises the signal, is in the environment.
+signalled() {
     [ -n "${SHIM:-}" ] || return 77
     case $PWD in *:*) return 77 ;; esac
-    cp "$SHIM" signal_erosodes_test.so || return 2
+    [ -e signal_erosodes_test.so ] || cp "$SHIM" signal_erosodes_test.so || return 2
+    AT=$1 SIGNAL=$2 LD_LIBRARY_PATH=$PWD LD_PRELOAD=signal_erosodes_test.so "${command[@]}" prices.csv >out 2>err
+}
+
+# As the values are written and as they are flushed to the disk.
+a_signal_during_the_write_removes_the_new_file() {
+    for at in write fsync; do
+        for signal in INT TERM; do
+            echo kept >Adat.txt
+            signalled $at $signal
+            local status=$?
+            [ $status = 77 ] && return 77
+            local expected=130
+            [ $signal = TERM ] && expected=143
+            [ $status = $expected ] || fail "SIG$signal at $at: status $status, expected $expected"
+            [ "$(cat Adat.txt)" = kept ] || fail "SIG$signal at $at: Adat.txt changed"
+            no_parts
+        done
+    done
+}
+
+# Once the new file is in place the run is done: status 0 and the summary.
+a_signal_after_the_rename_ends_the_run_as_done() {
     for signal in INT TERM; do
         echo kept >Adat.txt
-        SIGNAL=$signal LD_LIBRARY_PATH=$PWD LD_PRELOAD=signal_erosodes_test.so "${command[@]}" prices.csv >out 2>err
+        signalled rename $signal
         local status=$?
-        local expected=130
-        [ $signal = TERM ] && expected=143
-        [ $status = $expected ] || fail "SIG$signal: status $status, expected $expected"
-        [ "$(cat Adat.txt)" = kept ] || fail "SIG$signal: Adat.txt changed"
+        [ $status = 77 ] && return 77
+        [ $status = 0 ] || fail "SIG$signal: status $status, expected 0"
+        said "wrote 2 values"
+        same Adat.txt values
         no_parts
     done
 }

@@ -33,38 +33,42 @@ endmacro()
 # What it writes into and what becomes of it (output.sh), natively: the
 # links, FIFOs, devices, modes and signals are POSIX's.
 if(NOT WIN32)
-  csv_checks(output.sh output CHECKS replaced_keeping_its_mode made_with_the_umask
+  csv_checks(output.sh output CHECKS replaced_keeping_its_mode replaced_keeping_its_acl_and_attributes
+    what_cannot_be_kept_is_said made_with_the_umask
     a_link_keeps_pointing_at_the_new_values a_fifo_is_written_into a_device_is_written_into
     other_links_keep_the_old_values_and_are_named the_input_is_refused_as_the_output a_read_only_file_is_refused
+    a_closed_standard_output_is_named a_file_size_limit_is_a_write_error the_longest_name_is_written
     a_rename_that_fails_names_its_cause a_missing_folder_is_named)
 endif()
 # What it takes (memory.sh): natively the bound on its memory and what
 # comes past it; under wine, 500 MB in 2 GB of address space. An
 # emulator's own memory is what the bound and the limit would measure:
 # under qemu only the endless input runs.
-set(memory_checks within_twice_the_input past_its_memory_a_message endless_nul_bytes_stop_at_once)
+set(memory_checks within_twice_the_input past_its_memory_a_message the_process_limits_are_followed
+  endless_nul_bytes_stop_at_once)
 if(WIN32)
   set(memory_checks five_hundred_megabytes)
 elseif(CMAKE_CROSSCOMPILING_EMULATOR)
   set(memory_checks endless_nul_bytes_stop_at_once)
 elseif(CMAKE_CXX_FLAGS MATCHES "sanitize=[^ ]*address")
   # AddressSanitizer's shadow memory does not fit under a limit of address space.
-  list(REMOVE_ITEM memory_checks past_its_memory_a_message)
+  list(REMOVE_ITEM memory_checks past_its_memory_a_message the_process_limits_are_followed)
 endif()
 csv_checks(memory.sh memory CHECKS ${memory_checks})
-# A signal while the new file is written, raised by a library preloaded
-# into the shared-library twin.
+# A signal while the new file is written or flushed, and just after it is
+# renamed, raised by a library preloaded into the shared-library twin.
 if(TARGET erosodes_csv_shared)
   add_library(signal_during_write MODULE ${CMAKE_CURRENT_LIST_DIR}/signal_during_write.cpp)
   target_link_libraries(signal_during_write PRIVATE ${CMAKE_DL_LIBS})
   target_compile_options(signal_during_write PRIVATE -fno-sanitize=all)
   target_link_options(signal_during_write PRIVATE -fno-sanitize=all)
-  add_test(NAME csv.output_a_signal_during_the_write_removes_the_new_file
-    COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/output.sh a_signal_during_the_write_removes_the_new_file --
-      $<TARGET_FILE:erosodes_csv_shared>)
-  set_tests_properties(csv.output_a_signal_during_the_write_removes_the_new_file PROPERTIES SKIP_RETURN_CODE 77
-    ENVIRONMENT "SHIM=$<TARGET_FILE:signal_during_write>;ASAN_OPTIONS=verify_asan_link_order=0")
-  list(APPEND csv_tests csv.output_a_signal_during_the_write_removes_the_new_file)
+  foreach(check a_signal_during_the_write_removes_the_new_file a_signal_after_the_rename_ends_the_run_as_done)
+    add_test(NAME csv.output_${check}
+      COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/output.sh ${check} -- $<TARGET_FILE:erosodes_csv_shared>)
+    set_tests_properties(csv.output_${check} PROPERTIES SKIP_RETURN_CODE 77
+      ENVIRONMENT "SHIM=$<TARGET_FILE:signal_during_write>;ASAN_OPTIONS=verify_asan_link_order=0")
+    list(APPEND csv_tests csv.output_${check})
+  endforeach()
 endif()
 set_tests_properties(${csv_tests} PROPERTIES TIMEOUT 120)
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What erosodes-csv does with what it writes into where Windows differs: a
-# file another program holds open, the device NUL, and Ctrl-C while the new
-# file is written. Run under wine.
+# file another program holds open, the device NUL, Ctrl-C while the new
+# file is written, a FIFO, a pipe with no reader and a link to nothing. Run
+# under wine.
 #
 #   windows_output.sh CHECK HOLD_OPEN -- COMMAND...
 #
@@ -49,8 +50,50 @@ ctrl_c_removes_the_new_file() {
     [ -n "$(find . -name '*.part')" ] || fail "the new file was never seen"
     kill -INT $run
     wait $run
+    local status=$?
+    [ $status = 1 ] || fail "status $status, expected 1"
     ! grep -q wrote err || fail "the run ended as if whole: $(cat err)"
+    grep -q "Adat.txt: cannot write: interrupted; left as it was" err || { fail "standard error:"; cat err; }
     [ "$(cat Adat.txt)" = kept ] || fail "Adat.txt changed"
+    no_parts
+}
+
+# Wine takes a FIFO's values whether anyone reads them or not, so one named
+# is refused; standard output sent to it reaches its reader.
+a_fifo_is_refused_and_standard_output_reaches_it() {
+    mkfifo fifo
+    timeout 20 "${command[@]}" -o fifo prices.csv >out 2>err
+    local status=$?
+    [ $status = 1 ] || fail "status $status, expected 1"
+    grep -q "fifo: cannot write: it is a FIFO, whose reader Windows cannot see: give --output=-" err ||
+        { fail "standard error:"; cat err; }
+    cat fifo >got &
+    timeout 20 "${command[@]}" -q -o - prices.csv >fifo || fail "into the FIFO: status $?"
+    wait
+    [ "$(tr -d '\r' <got)" = "$(printf '401.25\n400.5')" ] || { fail "the FIFO's reader got:"; od -c got; }
+}
+
+# A pipe whose reader has gone: a write error, not "wrote".
+a_pipe_with_no_reader_is_a_write_error() {
+    { sleep 1 && timeout 20 "${command[@]}" -o - prices.csv 2>err; echo $? >status; } | true
+    [ "$(cat status)" = 1 ] || fail "status $(cat status), expected 1"
+    grep -q "standard output: cannot write: Broken pipe; what was written is not whole" err ||
+        { fail "standard error:"; cat err; }
+}
+
+# A link to nothing is refused where its target's folder is missing, as the
+# native build refuses it, and where it is there, as Windows cannot see
+# where the link leads: the link is not replaced by a file.
+a_link_to_nothing_is_refused() {
+    ln -s missing/Adat.txt into_missing.txt
+    ln -s nowhere.txt dangling.txt
+    for link in into_missing.txt dangling.txt; do
+        "${command[@]}" -o $link prices.csv >out 2>err
+        local status=$?
+        [ $status = 1 ] || fail "$link: status $status, expected 1"
+        grep -q "$link: cannot write: it is a link to a file that is not there" err || { fail "standard error:"; cat err; }
+        [ -L $link ] || fail "$link was replaced"
+    done
     no_parts
 }
 

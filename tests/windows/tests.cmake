@@ -12,10 +12,11 @@ set_tests_properties(windows.resources_give_the_version_and_the_manifest
   windows.companion_resources_give_the_version_and_the_manifest PROPERTIES SKIP_RETURN_CODE 77)
 
 # What erosodes-csv writes into where Windows differs: a file a spreadsheet
-# holds open, NUL, Ctrl-C.
+# holds open, NUL, Ctrl-C, a FIFO, a pipe with no reader, a link to nothing.
 add_executable(hold_open ${CMAKE_CURRENT_LIST_DIR}/hold_open.cpp)
 target_link_options(hold_open PRIVATE -municode -static)
-set(windows_checks held_open_is_named nul_is_written_into ctrl_c_removes_the_new_file)
+set(windows_checks held_open_is_named nul_is_written_into ctrl_c_removes_the_new_file
+  a_fifo_is_refused_and_standard_output_reaches_it a_pipe_with_no_reader_is_a_write_error a_link_to_nothing_is_refused)
 csv_checks(windows_output.sh output BEFORE $<TARGET_FILE:hold_open> CHECKS ${windows_checks})
 list(TRANSFORM windows_checks PREPEND csv.output_)
 set_tests_properties(${windows_checks} PROPERTIES TIMEOUT 120)

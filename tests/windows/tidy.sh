@@ -19,7 +19,7 @@ done < <($compiler -x c++ -E -v /dev/null 2>&1 |
 status=0
 for source in *.cpp csv/*.cpp; do
     # What only POSIX builds.
-    [ "$source" = csv/OutputPosix.cpp ] && continue
+    case $source in csv/OutputPosix.cpp | csv/MemoryPosix.cpp) continue ;; esac
     # It counts the warnings it hid in system headers on stderr; only findings matter.
     clang-tidy -quiet "$source" -- "${flags[@]}" 2> >(grep -v "warnings generated" >&2) || status=1
 done
