@@ -218,10 +218,15 @@ bool FindColumns(const Shape& shape, const Settings& settings, Columns& columns,
         return false;
     }
     const Column& chosen = shape.columns.at(columns.value);
-    if (chosen.unread) {
-        failure = {chosen.unreadLine, Quoted(chosen.unreadCell) + " in " + ColumnName(shape, columns.value) +
-                                          " is a number with a unit or a separator this program does not read, "
-                                          "so no value of it can be written"};
+    if (chosen.unread && columns.guessed) {
+        const Number n = ReadNumber(chosen.unreadCell);
+        failure = {chosen.unreadLine,
+                   Quoted(chosen.unreadCell) + " in " + ColumnName(shape, columns.value) +
+                       (n.unknownUnit ? " is a number in " + Quoted(n.unit) + ", a unit this program does not know: "
+                                                                              "give " +
+                                            ColumnOption(shape, "column", columns.value) + " to read it with it"
+                                      : " is a number with separators this program does not read, so no value of it "
+                                        "can be written")};
         return false;
     }
     if (settings.dateColumn == "none") {

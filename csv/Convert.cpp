@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "Cursor.h"
 #include "Dates.h"
 #include "Delimiter.h"
 #include "Formats.h"
@@ -654,16 +655,23 @@ bool Conversion::Filled(const Record& r, Held& h, std::string_view cell)
     const std::string column = ColumnName(shape, h.column);
     const std::string before =
         std::string("empty in the ") + (shape.sheet ? "rows" : "lines") + " before, holds " + Quoted(cell) + " here";
-    if (j.cell == Cell::value && outcome.columns.guessed) {
+    // A whole number just before it, with a comma between: a decimal
+    // comma not in quotes that parts a value in two.
+    const std::string_view value = Trim(Field(r, outcome.columns.value));
+    const bool spilt = shape.delimiter == ',' && h.column == outcome.columns.value + 1 && !value.empty() &&
+                       std::all_of(value.begin(), value.end(), IsDigit) &&
+                       std::all_of(cell.begin(), cell.end(), IsDigit);
+    if (j.cell == Cell::value && (outcome.columns.guessed || spilt)) {
         return Misfit(r,
                       column + ", " + before + ", and so a second column of values" +
                           (shape.delimiter == ',' ? " (a decimal comma not in quotes?)" : ""),
                       cell);
     }
-    if (j.cell == Cell::date && !outcome.columns.date && settings.dateColumn != "none" &&
-        settings.order == Order::guessed) {
-        return Fail(r.line, column + ", " + before + ": dates where the rows before have none to put them in order "
-                                     "by; give --date-column=none to keep the file's order");
+    const bool dated = j.cell == Cell::date || j.date.shaped;
+    if (dated && !outcome.columns.date && settings.dateColumn != "none" && settings.order == Order::guessed) {
+        return Fail(r.line, column + ", " + before + ": " + (j.cell == Cell::date ? "dates" : "laid out as a date") +
+                                " where the rows before have none to put them in order by; give --date-column=none "
+                                "to keep the file's order");
     }
     h.kind = j.cell == Cell::value ? Kind::values : j.cell == Cell::date ? Kind::dates : Kind::text;
     return true;
@@ -674,7 +682,8 @@ bool Conversion::Filled(const Record& r, Held& h, std::string_view cell)
 bool Conversion::Value(const Record& r, std::string_view cell, Number& n)
 {
     const std::string column = ColumnName(outcome.shape, outcome.columns.value);
-    n = NumberOf(cell, TypedOf(r, outcome.columns.value));
+    // A unit this program does not know is read in a column the user named.
+    n = NumberOf(cell, TypedOf(r, outcome.columns.value), !outcome.columns.guessed);
     if ((n.point && canPoint) || (n.comma && canComma)) {
         std::string normal;
         Normalize(n.digits, n.point && canPoint ? Mark::point : Mark::comma, normal);
@@ -684,7 +693,21 @@ bool Conversion::Value(const Record& r, std::string_view cell, Number& n)
                                                               "which erosodes reads",
                           cell);
         }
+        // Most of the sample's values say whether a value carries a unit:
+        // the few that differ do not fit, whichever comes first.
         const bool united = !n.unit.empty();
+        const bool most = outcome.shape.columns[outcome.columns.value].united;
+        if (united && !most) {
+            const std::string what = Quoted(cell) + " in " + column + " is in " + Quoted(n.unit) +
+                                     ", where most of its values have no unit";
+            n = Number{};
+            return Misfit(r, what, cell);
+        }
+        if (!united && most) {
+            const std::string what = Quoted(cell) + " in " + column + " has no unit, where most of its values have one";
+            n = Number{};
+            return Misfit(r, what, cell);
+        }
         if (united && plainLine != 0) {
             const std::string what = Quoted(cell) + " in " + column + " is in " + Quoted(n.unit) + ", where " +
                                      At(plainLine) + "'s " + Quoted(plainCell) + " has no unit";

@@ -73,6 +73,7 @@ void Kinds(const Sample& r, std::size_t first, Shape& shape)
         column.kind = KindOf(t);
         column.unread = column.unreadLine != 0;
         column.times = t.Present() > 0 && times == t.Present();
+        column.united = t.units * 2 > t.values;
         column.looksDated = (t.Present() > 0 && t.shaped * 2 >= t.Present()) || named;
     }
 }

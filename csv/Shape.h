@@ -26,6 +26,7 @@ struct Column {
     Dating dating = Dating::plain;  // how far its cells may be dates
     bool unread = false;      // holds values this program cannot read
     bool times = false;       // every cell a time of day, as beside a date
+    bool united = false;      // most of its values carry a unit
     std::size_t otherLine = 0;  // the first cell not of its kind, for messages
     std::string other;
     std::size_t undatedLine = 0;  // the first laid out as a date but none

@@ -347,10 +347,14 @@ bool Decoder::Detect(std::string_view& bytes, bool last)
         zeroEven += static_cast<std::size_t>(first && !second);
         zeroOdd += static_cast<std::size_t>(second && !first);
     }
-    // A few the other way round are characters such as U+0100.
-    if (pairs > 0 && zeroOdd * 2 >= pairs && zeroEven * 16 <= zeroOdd) {
+    // A few the other way round are characters such as U+0100. The first
+    // character must be one too: a file that turns into UTF-16 part way is
+    // none.
+    const bool firstLittle = bytes.size() >= 2 && bytes[0] != '\0' && bytes[1] == '\0';
+    const bool firstBig = bytes.size() >= 2 && bytes[0] == '\0' && bytes[1] != '\0';
+    if (pairs > 0 && firstLittle && zeroOdd * 2 >= pairs && zeroEven * 16 <= zeroOdd) {
         encoding = Encoding::utf16le;
-    } else if (pairs > 0 && zeroEven * 2 >= pairs && zeroOdd * 16 <= zeroEven) {
+    } else if (pairs > 0 && firstBig && zeroEven * 2 >= pairs && zeroOdd * 16 <= zeroEven) {
         encoding = Encoding::utf16be;
     }
     return true;

@@ -45,7 +45,7 @@ bool LooksLikeAValue(std::string_view text)
            std::all_of(rest.begin(), rest.end(), [](char c) { return IsLetter(c) || c == '.' || c == '$'; });
 }
 
-Number NumberOf(std::string_view cell, Typed typed)
+Number NumberOf(std::string_view cell, Typed typed, bool unknownUnits)
 {
     if (typed == Typed::number) {
         Number n;
@@ -53,7 +53,7 @@ Number NumberOf(std::string_view cell, Typed typed)
         n.digits = cell;
         return n;
     }
-    return ReadNumber(cell);
+    return ReadNumber(cell, unknownUnits);
 }
 
 Date DateOf(std::string_view cell, Dating dating)
@@ -97,7 +97,7 @@ Judgement Judge(std::string_view cell, Typed typed, Dating dating)
         j.cell = Cell::value;
         return j;
     }
-    j.unread = !j.date.shaped && LooksLikeAValue(cell);
+    j.unread = !j.date.shaped && (j.number.unknownUnit || LooksLikeAValue(cell));
     j.cell = j.unread ? Cell::value : Cell::text;
     return j;
 }

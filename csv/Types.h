@@ -38,7 +38,7 @@ Judgement Judge(std::string_view cell, Typed typed, Dating dating);
 
 // The cell read as a number, or a date, alone: for the column of values
 // and the column of dates.
-Number NumberOf(std::string_view cell, Typed typed);
+Number NumberOf(std::string_view cell, Typed typed, bool unknownUnits);
 Date DateOf(std::string_view cell, Dating dating);
 
 // Whether text reads as a number with something beside it that is no unit

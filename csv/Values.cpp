@@ -214,7 +214,26 @@ bool Normalize(std::string_view digits, Mark mark, std::string& out)
     return true;
 }
 
-Number ReadNumber(std::string_view cell)
+Number Digits(std::string_view s, std::string_view unit);
+
+// A word laid out as a unit, though none this program knows: letters,
+// perhaps with / or a full stop, a few of them.
+bool LikeAUnit(std::string_view u)
+{
+    constexpr std::size_t longest = 8;
+    bool letter = false;
+    for (const char c : u) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || b >= 0x80) {
+            letter = true;
+        } else if (c != '/' && c != '.') {
+            return false;
+        }
+    }
+    return letter && u.size() <= longest;
+}
+
+Number ReadNumber(std::string_view cell, bool unknown)
 {
     Number n;
     std::string_view s = Trim(cell);
@@ -228,8 +247,11 @@ Number ReadNumber(std::string_view cell)
         --end;
     }
     std::string_view unit;
+    bool apart = false;
+    bool before = false;
     if (end < s.size()) {
         unit = Trim(s.substr(end));
+        apart = unit.size() < s.size() - end;
         s = Trim(s.substr(0, end));
     }
     // Or before it: $401.25, EUR 401.25.
@@ -243,10 +265,32 @@ Number ReadNumber(std::string_view cell)
         }
         unit = Trim(s.substr(0, begin));
         s = Trim(s.substr(begin));
+        before = true;
     }
-    if (s.empty() || (!unit.empty() && !IsUnit(unit))) {
+    if (s.empty()) {
         return n;
     }
+    // A code such as SP00 or Q1 is no number: only a known unit may stand
+    // before one, and an unknown one only after it, apart.
+    const bool strange = !unit.empty() && !IsUnit(unit);
+    if (strange && (before || !apart || !LikeAUnit(unit))) {
+        return n;
+    }
+    n = Digits(s, unit);
+    // A number beside a unit this program does not know is a value to the
+    // eye, read only where asked for.
+    n.unknownUnit = strange && (n.point || n.comma);
+    if (n.unknownUnit && !unknown) {
+        n = Number{};
+        n.unknownUnit = true;
+    }
+    return n;
+}
+
+// The number s, its unit apart already, in each convention it reads in.
+Number Digits(std::string_view s, std::string_view unit)
+{
+    Number n;
     std::size_t at = 0;
     if (Plain(s, at)) {
         // Either mark reads it, unless the mark's digits could be a group of

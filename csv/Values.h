@@ -24,8 +24,13 @@ struct Number {
     bool same = false;      // both, and the same number: 401, 1 234
     std::string_view unit;  // "Ft", "EUR", "$", "%" or none, as written
     std::string_view digits;  // the cell without its unit and blanks
+    // The unit is none this program knows, but laid out as one: a short
+    // word of letters, perhaps with / or a full stop (Ft/kg, Zl).
+    bool unknownUnit = false;
 };
-Number ReadNumber(std::string_view cell);
+// The number the cell reads as; with unknown, a unit this program does
+// not know is taken where it is laid out as one.
+Number ReadNumber(std::string_view cell, bool unknown = false);
 
 // digits (a Number's) as Adat.txt takes it, a full stop and no separators
 // ("-1.234,50" with a comma: "-1234.50"), appended to out; false where it

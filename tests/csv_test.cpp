@@ -673,7 +673,7 @@ INSTANTIATE_TEST_SUITE_P(Files, Refuses, testing::Values(
     RefusalCase{"the float range's edge rounds up", "Close\n1\n340282356779733661637539395458142568448\n", {}, 3,
                 "past what a 32-bit float holds"},
     RefusalCase{"a unit in some rows only", "Date,Close\n2024-01-02,0.6\n2024-01-03,50%\n", {}, 3,
-                "\"50%\" in column 2 (\"Close\") is in \"%\", where line 2's \"0.6\" has no unit"},
+                "\"50%\" in column 2 (\"Close\") is in \"%\", where most of its values have no unit"},
     RefusalCase{"an unknown unit, which no value is written past",
                 "Date;Close;Vol\n2024-01-02;1 234,5 Zl;100\n2024-01-03;1 235,5 Zl;200\n", {}, 0,
                 "more than one column holds values"},
