@@ -195,7 +195,8 @@ bool FindDirectory(const InputFile& in, Directory& d, std::string& why)
 }
 
 // The sizes and offset a central entry leaves full, from its ZIP64 extra
-// field, in the order the format sets.
+// field, in the order the format sets. Without one, full fields mean what
+// they say, where the extra fields are whole.
 bool ReadZip64(std::string_view extra, ZipEntry& e, bool fullSize, bool fullCompressed, bool fullOffset)
 {
     std::size_t at = 0;
