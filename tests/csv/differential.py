@@ -1014,7 +1014,10 @@ class Runner:
         adat = os.path.join(self.work, "Adat.txt")
         if os.path.exists(adat):
             os.remove(adat)
-        run = subprocess.run(self.csv + args + ["prices.csv"], cwd=self.work, capture_output=True)
+        try:
+            run = subprocess.run(self.csv + args + ["prices.csv"], cwd=self.work, capture_output=True, timeout=60)
+        except subprocess.TimeoutExpired:
+            return None, "no answer in a minute", None
         said = run.stderr.decode("utf-8", "replace").strip()
         written = None
         if run.returncode == 0:
@@ -1048,6 +1051,8 @@ class Runner:
         """None where the program did right by f, else what went wrong, and
         the reason of a refusal for the summary."""
         status, said, written = self.run(f.args)
+        if status is None:
+            return said, None
         if status == 0:
             if f.expect is None:
                 return "status 0 where a refusal was due: wrote %s" % written[:4], None
@@ -1078,6 +1083,8 @@ class Runner:
 
     def follow(self, f, args, expect, depth):
         status, said, written = self.run(args)
+        if status is None:
+            return said
         if status == 0:
             if expect is None:
                 return "status 0 where a refusal was due"
