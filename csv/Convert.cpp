@@ -126,6 +126,7 @@ private:
     bool Row(const Record& r);
     bool Fits(const Record& r);
     bool Others(const Record& r);
+    bool Whole(const Record& r);
     bool Filled(const Record& r, Held& held, std::string_view cell);
     bool Value(const Record& r, std::string_view cell, Number& n);
     bool Dated(const Record& r, std::string_view cell, Date& d);
@@ -570,6 +571,9 @@ bool Conversion::Row(const Record& r)
     if (outcome.bad == bad && !Others(r)) {
         return false;
     }
+    if (outcome.bad == bad && !Whole(r)) {
+        return false;
+    }
     if (outcome.bad != bad) {
         return true;
     }
@@ -643,6 +647,29 @@ bool Conversion::Others(const Record& r)
         }
     }
     return true;
+}
+
+// Whether the value is whole: a whole number with a comma and digits after
+// it, in a column after it that is nearly always empty, is a decimal comma
+// not in quotes that parted it in two.
+bool Conversion::Whole(const Record& r)
+{
+    const Shape& shape = outcome.shape;
+    const std::size_t next = outcome.columns.value + 1;
+    if (shape.sheet || shape.delimiter != ',' || next >= shape.width || !shape.columns[next].sparse) {
+        return true;
+    }
+    const std::string_view value = Trim(Field(r, outcome.columns.value));
+    const std::string_view after = Trim(Field(r, next));
+    const auto digits = [](std::string_view s) { return !s.empty() && std::all_of(s.begin(), s.end(), IsDigit); };
+    if (!digits(value) || !digits(after)) {
+        return true;
+    }
+    return Misfit(r,
+                  Quoted(std::string(value) + "," + std::string(after)) + " in " +
+                      ColumnName(shape, outcome.columns.value) + " and " + ColumnName(shape, next) +
+                      ", nearly always empty: a decimal comma not in quotes?",
+                  after);
 }
 
 // A column empty in the sample takes the kind of its first cell: text, or
@@ -754,6 +781,15 @@ bool Conversion::Dated(const Record& r, std::string_view cell, Date& d)
     }
     const std::string column = ColumnName(outcome.shape, *outcome.columns.date);
     std::string what;
+    // Dates that start after rows without one: the place is where they start.
+    const Column& dated = outcome.shape.columns[*outcome.columns.date];
+    const std::size_t first = dated.undatedLine != 0 && dated.undatedLine < dated.dateLine ? dated.undatedLine
+                                                                                          : dated.dateLine;
+    if (cell.empty() && first > r.line && !settings.skipBadRows) {
+        return Fail(first, column + " has its first date on this " + (outcome.shape.sheet ? "row" : "line") +
+                               ", after rows without one: give --date-column=none to keep the file's order, or "
+                               "--skip-bad-rows to leave out the rows without a date");
+    }
     if (cell.empty()) {
         what = "no date in " + column;
     } else if (d.orders != 0) {

@@ -507,13 +507,16 @@ std::optional<std::int64_t> ReadTime(std::string_view cell)
 
 bool NameSaysDates(std::string_view name)
 {
-    // In English, Hungarian, German, French, Spanish, Italian and Polish.
-    static constexpr std::array<std::string_view, 34> words{
+    // In English, Hungarian, German, French, Spanish, Italian, Polish,
+    // Russian and Japanese.
+    static constexpr std::array<std::string_view, 36> words{
         "date", "time", "day", "timestamp", "datetime", "period", "month", "year", "week",
         "datum", "d\xC3\xA1tum", "nap", "id\xC5\x91pont", "h\xC3\xB3nap", "\xC3\xA9v", "id\xC5\x91",
         "tag", "monat", "jahr", "zeit", "woche", "stichtag",
         "jour", "mois", "ann\xC3\xA9" "e", "annee", "heure", "semaine",
-        "fecha", "fechas", "giorno", "mese", "anno", "dzie\xC5\x84"};
+        "fecha", "fechas", "giorno", "mese", "anno", "dzie\xC5\x84",
+        // Russian and Bulgarian, and Japanese.
+        "\xD0\xB4\xD0\xB0\xD1\x82\xD0\xB0", "\xE6\x97\xA5\xE4\xBB\x98"};
     const std::string folded = Folded(name);
     std::size_t i = 0;
     while (i < folded.size()) {

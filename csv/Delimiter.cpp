@@ -133,8 +133,10 @@ bool ScoreCandidates(std::string_view sample, bool final, std::size_t firstLine,
         if (candidates.at(i) == ' ' && comma && !HasDates(split)) {
             continue;
         }
+        // Blanks that part the first line alone are a name's: Kurs EUR.
+        const auto from = split.rows.begin() + (candidates.at(i) == ' ' && split.rows.size() > 1 ? 1 : 0);
         const bool splits =
-            std::any_of(split.rows.begin(), split.rows.end(), [](const Record& row) { return row.fields.size() > 1; });
+            std::any_of(from, split.rows.end(), [](const Record& row) { return row.fields.size() > 1; });
         if (candidates.at(i) == 0 || splits) {
             scores.at(i) = Score(split);
         }

@@ -6,6 +6,7 @@
 #include "Header.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,13 @@ bool OneLength(const Sample& r, std::size_t first, std::size_t c, std::size_t& l
     return any;
 }
 
+// The digits after a number's last mark: 2 in 8.44, 0 in 2023.
+std::size_t Decimals(std::string_view digits)
+{
+    const std::size_t mark = digits.find_last_of(".,");
+    return mark == std::string_view::npos ? 0 : digits.size() - mark - 1;
+}
+
 // The column's vote: 1 for a header, -1 against, 0 for none.
 int Vote(const Sample& r, std::size_t k, std::size_t c, const Column& below)
 {
@@ -55,11 +63,22 @@ int Vote(const Sample& r, std::size_t k, std::size_t c, const Column& below)
     }
     if (below.kind == Kind::values && j.cell == Cell::value) {
         // A number with a unit over values without one names them: 100 JPY.
+        // So does a whole number over values that all have as many
+        // decimals, as a year names a column: 2023 over 8.44.
         Tally t;
+        std::optional<std::size_t> decimals;
+        bool alike = true;
         for (std::size_t i = k + 1; i < r.rows.size(); ++i) {
-            t.Add(Judge(Field(r.rows[i], c), TypedOf(r.rows[i], c), below.dating));
+            const Judgement below = Judge(Field(r.rows[i], c), TypedOf(r.rows[i], c), Dating::plain);
+            t.Add(below);
+            if (below.cell == Cell::value) {
+                const std::size_t d = Decimals(below.number.digits);
+                alike = alike && d > 0 && (!decimals || *decimals == d);
+                decimals = d;
+            }
         }
-        return !j.number.unit.empty() && t.units * 2 < t.values ? 1 : -1;
+        const bool whole = Decimals(j.number.digits) == 0 && j.number.unit.empty();
+        return (!j.number.unit.empty() && t.units * 2 < t.values) || (whole && alike && decimals) ? 1 : -1;
     }
     return below.kind == Kind::dates && j.cell == Cell::date ? -1 : 1;
 }

@@ -61,6 +61,9 @@ void Kinds(const Sample& r, std::size_t first, Shape& shape)
                 column.unreadLine = row.line;
                 column.unreadCell = cell;
             }
+            if (j.cell == Cell::date && column.dateLine == 0) {
+                column.dateLine = row.line;
+            }
             if (j.cell != Cell::date && j.cell != Cell::missing && column.notDateLine == 0) {
                 column.notDateLine = row.line;
                 column.notDate = cell;
@@ -74,6 +77,7 @@ void Kinds(const Sample& r, std::size_t first, Shape& shape)
         column.unread = column.unreadLine != 0;
         column.times = t.Present() > 0 && times == t.Present();
         column.united = t.units * 2 > t.values;
+        column.sparse = t.Present() * 10 <= r.rows.size() - first;
         column.looksDated = (t.Present() > 0 && t.shaped * 2 >= t.Present()) || named;
     }
 }

@@ -27,6 +27,8 @@ struct Column {
     bool unread = false;      // holds values this program cannot read
     bool times = false;       // every cell a time of day, as beside a date
     bool united = false;      // most of its values carry a unit
+    bool sparse = false;      // at most a tenth of its cells are there
+    std::size_t dateLine = 0; // the first date in it
     std::size_t otherLine = 0;  // the first cell not of its kind, for messages
     std::string other;
     std::size_t undatedLine = 0;  // the first laid out as a date but none

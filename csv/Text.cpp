@@ -348,13 +348,18 @@ bool Decoder::Detect(std::string_view& bytes, bool last)
         zeroOdd += static_cast<std::size_t>(second && !first);
     }
     // A few the other way round are characters such as U+0100. The first
-    // character must be one too: a file that turns into UTF-16 part way is
-    // none.
-    const bool firstLittle = bytes.size() >= 2 && bytes[0] != '\0' && bytes[1] == '\0';
-    const bool firstBig = bytes.size() >= 2 && bytes[0] == '\0' && bytes[1] != '\0';
-    if (pairs > 0 && firstLittle && zeroOdd * 2 >= pairs && zeroEven * 16 <= zeroOdd) {
+    // characters must show it too: a file that turns into UTF-16 part way
+    // is none.
+    std::size_t firstLittle = 0;
+    std::size_t firstBig = 0;
+    for (std::size_t i = 0; i < std::min<std::size_t>(pairs, 16); ++i) {
+        firstLittle += static_cast<std::size_t>(bytes[2 * i] != '\0' && bytes[2 * i + 1] == '\0');
+        firstBig += static_cast<std::size_t>(bytes[2 * i] == '\0' && bytes[2 * i + 1] != '\0');
+    }
+    constexpr std::size_t shown = 4;
+    if (pairs > 0 && firstLittle >= std::min(shown, pairs) && zeroOdd * 2 >= pairs && zeroEven * 16 <= zeroOdd) {
         encoding = Encoding::utf16le;
-    } else if (pairs > 0 && firstBig && zeroEven * 2 >= pairs && zeroOdd * 16 <= zeroEven) {
+    } else if (pairs > 0 && firstBig >= std::min(shown, pairs) && zeroEven * 2 >= pairs && zeroOdd * 16 <= zeroEven) {
         encoding = Encoding::utf16be;
     }
     return true;

@@ -110,7 +110,7 @@ void Tally::Add(const Judgement& j)
         break;
     case Cell::value:
         ++values;
-        units += static_cast<std::size_t>(!j.number.unit.empty());
+        units += static_cast<std::size_t>(!j.number.unit.empty() || j.number.unknownUnit);
         break;
     case Cell::date:
         ++dates;

@@ -72,9 +72,10 @@ if(TARGET erosodes_csv_shared)
 endif()
 set_tests_properties(${csv_tests} PROPERTIES TIMEOUT 120)
 
-# Random series in every convention, from a writer of their own: the count
-# from erosodes-csv's output must be the count of their float32 values.
-# Fewer under an emulator, where a run takes a tenth of a second.
+# Random series in every convention and in the layouts that once broke the
+# reading, from a writer of their own: status 0 must give their values and
+# the count of their float32 values, and a refusal a way forward. Fewer
+# under an emulator, where a run takes a tenth of a second.
 set(series 1000)
 if(CMAKE_CROSSCOMPILING)
   set(series 100)
