@@ -44,50 +44,40 @@ std::string NoNames(const Settings& settings)
                                            "by its number, or --header if it names them";
 }
 
-// The column spec names: #N, N, a sheet's letters, "NAME" or NAME. False,
-// with why, where it names none or more than one.
-bool Resolve(const Shape& shape, const Settings& settings, std::string_view spec, std::string_view option,
-             std::size_t& column, Failure& failure)
+// The column a number (#N, N) or a sheet's letters give, if spec is one;
+// false, with why, where it is past the last.
+bool Placed(const Shape& shape, std::string_view spec, std::optional<std::size_t>& column, Failure& failure)
 {
-    const std::string given = "--" + std::string(option) + "=" + std::string(spec);
     const bool byNumber = !spec.empty() && spec[0] == '#';
-    const bool byName = spec.size() >= 2 && spec.front() == '"' && spec.back() == '"';
-    const std::string_view name = byName ? spec.substr(1, spec.size() - 2) : spec;
     const auto number = ReadCount(byNumber ? spec.substr(1) : spec);
     std::size_t letters = 0;
-    const bool lettered = shape.sheet && !byNumber && !byName && ColumnOfLetters(spec, letters);
-    std::vector<std::size_t> named = byNumber ? std::vector<std::size_t>{} : Named(shape, name);
-    std::optional<std::size_t> other;
-    if (!byName && (number || byNumber)) {
+    if (number || byNumber) {
         if (!number || *number == 0 || *number > shape.width) {
             failure = {0, "there is no column " + std::string(byNumber ? spec.substr(1) : spec) + ": the " +
                               (shape.sheet ? "sheet" : "file") + " has " + Count(shape.width, "column", "columns")};
             return false;
         }
-        other = *number - 1;
-    } else if (lettered) {
+        column = *number - 1;
+    } else if (shape.sheet && ColumnOfLetters(spec, letters)) {
         if (letters >= shape.width) {
             failure = {0, "there is no column " + std::string(spec) + ": the sheet's last column is " +
                               ColumnLetters(shape.width == 0 ? 0 : shape.width - 1)};
             return false;
         }
-        other = letters;
+        column = letters;
     }
-    if (other && !named.empty() && !(named.size() == 1 && named.front() == *other)) {
-        failure = {shape.headerLine, given + " is " + ColumnName(shape, *other) + ", and the name of " +
-                                         ColumnName(shape, named.front()) + ": give --" + std::string(option) + "=#" +
-                                         std::to_string(*other + 1) + " for the first, or --" + std::string(option) +
-                                         "='\"" + std::string(spec) + "\"' for the name"};
-        return false;
-    }
-    if (other) {
-        column = *other;
-        return true;
-    }
+    return true;
+}
+
+// The column whose name is name, the one of two asked about, none named.
+bool ByName(const Shape& shape, const Settings& settings, std::string_view name, std::string_view option,
+            std::size_t& column, Failure& failure)
+{
     if (!shape.header) {
         failure = {0, NoNames(settings)};
         return false;
     }
+    const std::vector<std::size_t> named = Named(shape, name);
     if (named.size() > 1) {
         std::vector<std::string> which;
         which.reserve(named.size());
@@ -114,6 +104,36 @@ bool Resolve(const Shape& shape, const Settings& settings, std::string_view spec
                                              : wanted + ", whose names hold bytes that are not UTF-8: " +
                                                    EncodingAdvice(all)};
     return false;
+}
+
+// The column spec names: #N, N, a sheet's letters, "NAME" or NAME. False,
+// with why, where it names none or more than one.
+bool Resolve(const Shape& shape, const Settings& settings, std::string_view spec, std::string_view option,
+             std::size_t& column, Failure& failure)
+{
+    const bool byName = spec.size() >= 2 && spec.front() == '"' && spec.back() == '"';
+    if (byName) {
+        return ByName(shape, settings, spec.substr(1, spec.size() - 2), option, column, failure);
+    }
+    std::optional<std::size_t> placed;
+    if (!Placed(shape, spec, placed, failure)) {
+        return false;
+    }
+    if (!placed) {
+        return ByName(shape, settings, spec, option, column, failure);
+    }
+    // A number or letters that are a name too are asked about.
+    const std::vector<std::size_t> named = spec[0] == '#' ? std::vector<std::size_t>{} : Named(shape, spec);
+    if (!named.empty() && !(named.size() == 1 && named.front() == *placed)) {
+        const std::string given = "--" + std::string(option) + "=" + std::string(spec);
+        failure = {shape.headerLine, given + " is " + ColumnName(shape, *placed) + ", and the name of " +
+                                         ColumnName(shape, named.front()) + ": give --" + std::string(option) + "=#" +
+                                         std::to_string(*placed + 1) + " for the first, or --" + std::string(option) +
+                                         "='\"" + std::string(spec) + "\"' for the name"};
+        return false;
+    }
+    column = *placed;
+    return true;
 }
 
 bool Guess(const Shape& shape, const Settings& settings, Columns& columns, Failure& failure)
@@ -207,32 +227,14 @@ std::string ColumnName(const Shape& shape, std::size_t column)
     return name;
 }
 
-bool FindColumns(const Shape& shape, const Settings& settings, Columns& columns, Failure& failure)
+// The column of dates: none, the one named, or the first other column of
+// them; a column that looks dated but is not read is an error.
+bool DateColumn(const Shape& shape, const Settings& settings, Columns& columns, Failure& failure)
 {
-    columns = Columns{};
-    if (settings.column.empty()) {
-        if (!Guess(shape, settings, columns, failure)) {
-            return false;
-        }
-    } else if (!Resolve(shape, settings, settings.column, "column", columns.value, failure)) {
-        return false;
-    }
-    const Column& chosen = shape.columns.at(columns.value);
-    if (chosen.unread && columns.guessed) {
-        const Number n = ReadNumber(chosen.unreadCell);
-        failure = {chosen.unreadLine,
-                   Quoted(chosen.unreadCell) + " in " + ColumnName(shape, columns.value) +
-                       (n.unknownUnit ? " is a number in " + Quoted(n.unit) + ", a unit this program does not know: "
-                                                                              "give " +
-                                            ColumnOption(shape, "column", columns.value) + " to read it with it"
-                                      : " is a number with separators this program does not read, so no value of it "
-                                        "can be written")};
-        return false;
-    }
     if (settings.dateColumn == "none") {
-        for (std::size_t c = 0; c < shape.columns.size(); ++c) {
+        for (std::size_t c = 0; c < shape.columns.size() && !columns.setAside; ++c) {
             const Column& column = shape.columns[c];
-            if (c != columns.value && (column.kind == Kind::dates || column.looksDated) && !columns.setAside) {
+            if (c != columns.value && (column.kind == Kind::dates || column.looksDated)) {
                 columns.setAside = c;
             }
         }
@@ -264,6 +266,31 @@ bool FindColumns(const Shape& shape, const Settings& settings, Columns& columns,
         return false;
     }
     return true;
+}
+
+bool FindColumns(const Shape& shape, const Settings& settings, Columns& columns, Failure& failure)
+{
+    columns = Columns{};
+    if (settings.column.empty()) {
+        if (!Guess(shape, settings, columns, failure)) {
+            return false;
+        }
+    } else if (!Resolve(shape, settings, settings.column, "column", columns.value, failure)) {
+        return false;
+    }
+    const Column& chosen = shape.columns.at(columns.value);
+    if (chosen.unread && columns.guessed) {
+        const Number n = ReadNumber(chosen.unreadCell);
+        failure = {chosen.unreadLine,
+                   Quoted(chosen.unreadCell) + " in " + ColumnName(shape, columns.value) +
+                       (n.unknownUnit ? " is a number in " + Quoted(n.unit) + ", a unit this program does not know: "
+                                                                              "give " +
+                                            ColumnOption(shape, "column", columns.value) + " to read it with it"
+                                      : " is a number with separators this program does not read, so no value of it "
+                                        "can be written")};
+        return false;
+    }
+    return DateColumn(shape, settings, columns, failure);
 }
 
 }  // namespace csv

@@ -125,20 +125,24 @@ private:
     [[nodiscard]] std::string At(std::size_t line) const;
     bool Row(const Record& r);
     bool Fits(const Record& r);
+    bool Shaped(const Record& r);
+    bool Day(const Record& r, std::string_view cell, Date& d);
     bool Others(const Record& r);
     bool Whole(const Record& r);
     bool Filled(const Record& r, Held& held, std::string_view cell);
     bool Value(const Record& r, std::string_view cell, Number& n);
+    [[nodiscard]] std::string AtOdds(const Number& n, std::string_view cell) const;
+    [[nodiscard]] std::string Unreadable(const Number& n, std::string_view cell) const;
     bool Dated(const Record& r, std::string_view cell, Date& d);
     bool Timed(const Record& r, Date& d);
-    bool Misfit(const Record& r, std::string what, std::string_view cell);
+    bool Misfit(const Record& r, const std::string& what, std::string_view cell);
     bool Missing(const Record& r, std::string_view cell);
     void Settle(const Number& n, const Record& r, std::string_view cell);
     bool Finish();
     bool FindMark();
     [[nodiscard]] std::string OtherDates() const;
     [[nodiscard]] std::string WiderRow(std::size_t width) const;
-    bool NotText(std::string_view held);
+    bool NotText(std::string_view sample);
 
     const Settings& settings;
     Outcome& outcome;
@@ -158,8 +162,6 @@ private:
     std::size_t differentLine = 0;
     std::string differentCell;
     std::size_t unitLine = 0;
-    std::size_t plainLine = 0;  // the first value without a unit
-    std::string plainCell;
     // A spreadsheet's: the workbook, its first rows held as the sample, and
     // the row being read, given again while it repeats.
     Workbook book;
@@ -561,36 +563,18 @@ bool Conversion::Row(const Record& r)
         return true;
     }
     ++rows;
-    // A row that does not fit is left out, or ends the run. A sheet's
-    // cells stand at their columns: an empty one is no cell short, and
-    // one past the header's is none of the table's.
     const std::size_t bad = outcome.bad;
-    if (!shape.sheet && !Fits(r)) {
+    if (!Shaped(r)) {
         return false;
-    }
-    if (outcome.bad == bad && !Others(r)) {
-        return false;
-    }
-    if (outcome.bad == bad && !Whole(r)) {
-        return false;
-    }
-    if (outcome.bad != bad) {
-        return true;
     }
     // The date first: a row without one is no day, and so has no missing
     // value either.
     Date d;
     const std::string_view dateCell = outcome.columns.date ? Trim(Field(r, *outcome.columns.date)) : std::string_view();
-    if (outcome.columns.date && !Dated(r, dateCell, d)) {
+    if (outcome.bad == bad && !Day(r, dateCell, d)) {
         return false;
     }
-    if (outcome.columns.date && d.orders == 0) {
-        return true;  // left out
-    }
-    if (outcome.columns.time && !Timed(r, d)) {
-        return false;
-    }
-    if (outcome.columns.time && d.orders == 0) {
+    if (outcome.bad != bad) {
         return true;  // left out
     }
     const std::size_t column = outcome.columns.value;
@@ -616,6 +600,32 @@ bool Conversion::Row(const Record& r)
     outcome.firstRow = outcome.firstRow == 0 ? r.line : outcome.firstRow;
     outcome.lastRow = r.line;
     return true;
+}
+
+// The row held to the shape: its width, the kind of each of its cells, its
+// value whole. One that does not fit is left out, or ends the run. A
+// sheet's cells stand at their columns: an empty one is no cell short, and
+// one past the header's is none of the table's.
+bool Conversion::Shaped(const Record& r)
+{
+    const std::size_t bad = outcome.bad;
+    if (!outcome.shape.sheet && !Fits(r)) {
+        return false;
+    }
+    return outcome.bad != bad || (Others(r) && (outcome.bad != bad || Whole(r)));
+}
+
+// The row's date and time, where the file has them; d's orders are none
+// where the row is left out.
+bool Conversion::Day(const Record& r, std::string_view cell, Date& d)
+{
+    if (!outcome.columns.date) {
+        return true;
+    }
+    if (!Dated(r, cell, d)) {
+        return false;
+    }
+    return d.orders == 0 || !outcome.columns.time || Timed(r, d);
 }
 
 // The cells of the other columns, each held to its column's kind.
@@ -708,69 +718,58 @@ bool Conversion::Filled(const Record& r, Held& h, std::string_view cell)
 // digits are left empty where the row is left out.
 bool Conversion::Value(const Record& r, std::string_view cell, Number& n)
 {
-    const std::string column = ColumnName(outcome.shape, outcome.columns.value);
     // A unit this program does not know is read in a column the user named.
     n = NumberOf(cell, TypedOf(r, outcome.columns.value), !outcome.columns.guessed);
-    if ((n.point && canPoint) || (n.comma && canComma)) {
-        std::string normal;
-        Normalize(n.digits, n.point && canPoint ? Mark::point : Mark::comma, normal);
-        if (PastFloatRange(normal)) {
-            n = Number{};
-            return Misfit(r, Quoted(cell) + " in " + column + " is past what a 32-bit float holds (3.4e38), "
-                                                              "which erosodes reads",
-                          cell);
-        }
-        // Most of the sample's values say whether a value carries a unit:
-        // the few that differ do not fit, whichever comes first.
-        const bool united = !n.unit.empty();
-        const bool most = outcome.shape.columns[outcome.columns.value].united;
-        if (united && !most) {
-            const std::string what = Quoted(cell) + " in " + column + " is in " + Quoted(n.unit) +
-                                     ", where most of its values have no unit";
-            n = Number{};
-            return Misfit(r, what, cell);
-        }
-        if (!united && most) {
-            const std::string what = Quoted(cell) + " in " + column + " has no unit, where most of its values have one";
-            n = Number{};
-            return Misfit(r, what, cell);
-        }
-        if (united && plainLine != 0) {
-            const std::string what = Quoted(cell) + " in " + column + " is in " + Quoted(n.unit) + ", where " +
-                                     At(plainLine) + "'s " + Quoted(plainCell) + " has no unit";
-            n = Number{};
-            return Misfit(r, what, cell);
-        }
-        if (!united && unitLine != 0) {
-            const std::string what = Quoted(cell) + " in " + column + " has no unit, where " + At(unitLine) +
-                                     "'s values are in " + Quoted(outcome.unit);
-            n = Number{};
-            return Misfit(r, what, cell);
-        }
-        if (!united || outcome.unit.empty() || n.unit == outcome.unit) {
-            return true;
-        }
+    const bool readable = (n.point && canPoint) || (n.comma && canComma);
+    const std::string why = readable ? AtOdds(n, cell) : Unreadable(n, cell);
+    if (why.empty()) {
+        return true;
     }
-    if (!n.point && !n.comma) {
-        n = Number{};
-        return Misfit(r,
-                      Quoted(cell) + " in " + column +
-                          (LooksLikeAValue(cell) ? " is a number with a unit or a separator this program does not read"
-                                                 : " is no value"),
-                      cell);
-    }
-    if (!(n.point && canPoint) && !(n.comma && canComma)) {
-        const Mark mark = canPoint ? Mark::point : Mark::comma;
-        std::string what = "cannot read " + Quoted(cell) + " in " + column + " as a number with " + MarkName(mark);
-        what += settings.decimal ? std::string(" (--decimal)")
-                                 : ", which " + At(settledLine) + "'s " + Quoted(settledCell) + " has";
-        n = Number{};
-        return Misfit(r, what, cell);
-    }
-    const std::string what = Quoted(cell) + " in " + column + " is in " + Quoted(n.unit) + ", where " + At(unitLine) +
-                             "'s values are in " + Quoted(outcome.unit);
     n = Number{};
-    return Misfit(r, what, cell);
+    return Misfit(r, why, cell);
+}
+
+// Why a value read in a convention still possible does not fit: past the
+// float range, with a unit where most have none or the other way round, in
+// another unit; empty where it fits.
+std::string Conversion::AtOdds(const Number& n, std::string_view cell) const
+{
+    const std::string column = ColumnName(outcome.shape, outcome.columns.value);
+    std::string normal;
+    Normalize(n.digits, n.point && canPoint ? Mark::point : Mark::comma, normal);
+    if (PastFloatRange(normal)) {
+        return Quoted(cell) + " in " + column + " is past what a 32-bit float holds (3.4e38), which erosodes reads";
+    }
+    // Most of the sample's values say whether a value carries a unit: the
+    // few that differ do not fit, whichever comes first.
+    const bool united = !n.unit.empty();
+    const bool most = outcome.shape.columns[outcome.columns.value].united;
+    if (united && !most) {
+        return Quoted(cell) + " in " + column + " is in " + Quoted(n.unit) + ", where most of its values have no unit";
+    }
+    if (!united && most) {
+        return Quoted(cell) + " in " + column + " has no unit, where most of its values have one";
+    }
+    if (united && !outcome.unit.empty() && n.unit != outcome.unit) {
+        return Quoted(cell) + " in " + column + " is in " + Quoted(n.unit) + ", where " + At(unitLine) +
+               "'s values are in " + Quoted(outcome.unit);
+    }
+    return {};
+}
+
+// Why a cell is no value in a convention still possible.
+std::string Conversion::Unreadable(const Number& n, std::string_view cell) const
+{
+    const std::string column = ColumnName(outcome.shape, outcome.columns.value);
+    if (!n.point && !n.comma) {
+        return Quoted(cell) + " in " + column +
+               (LooksLikeAValue(cell) ? " is a number with a unit or a separator this program does not read"
+                                      : " is no value");
+    }
+    const Mark mark = canPoint ? Mark::point : Mark::comma;
+    return "cannot read " + Quoted(cell) + " in " + column + " as a number with " + MarkName(mark) +
+           (settings.decimal ? std::string(" (--decimal)")
+                             : ", which " + At(settledLine) + "'s " + Quoted(settledCell) + " has");
 }
 
 bool Conversion::Dated(const Record& r, std::string_view cell, Date& d)
@@ -821,7 +820,7 @@ bool Conversion::Timed(const Record& r, Date& d)
 // A row that does not fit the file's shape: left out with --skip-bad-rows,
 // else the end of the run; bytes that are not UTF-8 in it call for the
 // file's encoding instead.
-bool Conversion::Misfit(const Record& r, std::string what, std::string_view cell)
+bool Conversion::Misfit(const Record& r, const std::string& what, std::string_view cell)
 {
     if (!IsUtf8(cell)) {
         return Fail(r.line, what + ": it holds bytes that are not UTF-8; " + EncodingAdvice(cell));
@@ -868,10 +867,6 @@ void Conversion::Settle(const Number& n, const Record& r, std::string_view cell)
     if (outcome.unit.empty() && !n.unit.empty()) {
         outcome.unit = n.unit;
         unitLine = r.line;
-    }
-    if (n.unit.empty() && plainLine == 0) {
-        plainLine = r.line;
-        plainCell = cell;
     }
 }
 

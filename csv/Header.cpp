@@ -43,6 +43,28 @@ std::size_t Decimals(std::string_view digits)
     return mark == std::string_view::npos ? 0 : digits.size() - mark - 1;
 }
 
+// A number's vote over a column of values: for where it has a unit and
+// the values have none (100 JPY), or it is whole and they all have as many
+// decimals (2023 over 8.44, as a year names a column); else against.
+int ValueVote(const Sample& r, std::size_t k, std::size_t c, const Judgement& first)
+{
+    Tally t;
+    std::optional<std::size_t> decimals;
+    bool alike = true;
+    for (std::size_t i = k + 1; i < r.rows.size(); ++i) {
+        const Judgement j = Judge(Field(r.rows[i], c), TypedOf(r.rows[i], c), Dating::plain);
+        Count(t, j);
+        if (j.cell == Cell::value) {
+            const std::size_t d = Decimals(j.number.digits);
+            alike = alike && d > 0 && (!decimals || *decimals == d);
+            decimals = d;
+        }
+    }
+    const bool united = !first.number.unit.empty() && t.units * 2 < t.values;
+    const bool whole = Decimals(first.number.digits) == 0 && first.number.unit.empty() && alike && decimals;
+    return united || whole ? 1 : -1;
+}
+
 // The column's vote: 1 for a header, -1 against, 0 for none.
 int Vote(const Sample& r, std::size_t k, std::size_t c, const Column& below)
 {
@@ -62,23 +84,7 @@ int Vote(const Sample& r, std::size_t k, std::size_t c, const Column& below)
         return 1;
     }
     if (below.kind == Kind::values && j.cell == Cell::value) {
-        // A number with a unit over values without one names them: 100 JPY.
-        // So does a whole number over values that all have as many
-        // decimals, as a year names a column: 2023 over 8.44.
-        Tally t;
-        std::optional<std::size_t> decimals;
-        bool alike = true;
-        for (std::size_t i = k + 1; i < r.rows.size(); ++i) {
-            const Judgement below = Judge(Field(r.rows[i], c), TypedOf(r.rows[i], c), Dating::plain);
-            t.Add(below);
-            if (below.cell == Cell::value) {
-                const std::size_t d = Decimals(below.number.digits);
-                alike = alike && d > 0 && (!decimals || *decimals == d);
-                decimals = d;
-            }
-        }
-        const bool whole = Decimals(j.number.digits) == 0 && j.number.unit.empty();
-        return (!j.number.unit.empty() && t.units * 2 < t.values) || (whole && alike && decimals) ? 1 : -1;
+        return ValueVote(r, k, c, j);
     }
     return below.kind == Kind::dates && j.cell == Cell::date ? -1 : 1;
 }

@@ -118,10 +118,18 @@ std::string StandardOutputFault(const Identity& input)
     if (flags < 0) {
         return "standard output is closed";
     }
+    struct stat out {};
+    const bool known = fstat(1, &out) == 0;
     if ((flags & O_ACCMODE) == O_RDONLY) {
-        struct stat out {};
-        const bool taken = fstat(1, &out) == 0 && SameFile(input, IdOf(out));
+        const bool taken = known && SameFile(input, IdOf(out));
         return taken ? "standard output is closed" : "standard output is open for reading only";
+    }
+    // Appended to a file that holds values already (>> Adat.txt), the new
+    // ones would follow the old, which no reader of the file could tell.
+    if (known && S_ISREG(out.st_mode) && out.st_size > 0 && (flags & O_APPEND) != 0) {
+        return "standard output is appended to a file that holds " + std::to_string(out.st_size) +
+               " bytes already, which the values would follow: write it with > or --output, or through a pipe "
+               "(| cat >>) to add to it on purpose";
     }
     return "";
 }

@@ -34,6 +34,25 @@ void Measure(const Sample& r, Shape& shape)
     }
 }
 
+// The first cell of each sort a message may name.
+void First(bool is, std::size_t line, std::string_view cell, std::size_t& firstLine, std::string& first)
+{
+    if (is && firstLine == 0) {
+        firstLine = line;
+        first = cell;
+    }
+}
+
+void Note(Column& column, const Judgement& j, std::size_t line, std::string_view cell)
+{
+    std::string none;
+    First(j.cell == Cell::text || j.unread, line, cell, column.otherLine, column.other);
+    First(j.unread, line, cell, column.unreadLine, column.unreadCell);
+    First(j.cell == Cell::date, line, cell, column.dateLine, none);
+    First(j.cell != Cell::date && j.cell != Cell::missing, line, cell, column.notDateLine, column.notDate);
+    First(j.date.shaped && j.date.orders == 0, line, cell, column.undatedLine, column.undated);
+}
+
 }  // namespace
 
 void Kinds(const Sample& r, std::size_t first, Shape& shape)
@@ -51,54 +70,36 @@ void Kinds(const Sample& r, std::size_t first, Shape& shape)
             const Record& row = r.rows[i];
             const std::string_view cell = Trim(Field(row, c));
             const Judgement j = Judge(cell, TypedOf(row, c), column.dating);
-            t.Add(j);
+            Count(t, j);
             times += static_cast<std::size_t>(j.cell == Cell::text && ReadTime(cell).has_value());
-            if ((j.cell == Cell::text || j.unread) && column.otherLine == 0) {
-                column.otherLine = row.line;
-                column.other = cell;
-            }
-            if (j.unread && column.unreadLine == 0) {
-                column.unreadLine = row.line;
-                column.unreadCell = cell;
-            }
-            if (j.cell == Cell::date && column.dateLine == 0) {
-                column.dateLine = row.line;
-            }
-            if (j.cell != Cell::date && j.cell != Cell::missing && column.notDateLine == 0) {
-                column.notDateLine = row.line;
-                column.notDate = cell;
-            }
-            if (j.date.shaped && j.date.orders == 0 && column.undatedLine == 0) {
-                column.undatedLine = row.line;
-                column.undated = cell;
-            }
+            Note(column, j, row.line, cell);
         }
         column.kind = KindOf(t);
         column.unread = column.unreadLine != 0;
-        column.times = t.Present() > 0 && times == t.Present();
+        column.times = Present(t) > 0 && times == Present(t);
         column.united = t.units * 2 > t.values;
-        column.sparse = t.Present() * 10 <= r.rows.size() - first;
-        column.looksDated = (t.Present() > 0 && t.shaped * 2 >= t.Present()) || named;
+        column.sparse = Present(t) * 10 <= r.rows.size() - first;
+        column.looksDated = (Present(t) > 0 && t.shaped * 2 >= Present(t)) || named;
     }
 }
 
-bool ShapeOfRows(const Sample& r, const Settings& settings, Shape& shape, Failure& failure)
+bool ShapeOfRows(const Sample& sample, const Settings& settings, Shape& shape, Failure& failure)
 {
-    shape.rows = r.rows.size();
-    if (r.rows.empty()) {
+    shape.rows = sample.rows.size();
+    if (sample.rows.empty()) {
         return true;
     }
-    shape.sampledTo = r.rows.back().line;
-    if (!CheckPreamble(r, settings, failure)) {
+    shape.sampledTo = sample.rows.back().line;
+    if (!CheckPreamble(sample, settings, failure)) {
         return false;
     }
-    shape.header = NamesTheColumns(r, settings.header);
-    Measure(r, shape);
+    shape.header = NamesTheColumns(sample, settings.header);
+    Measure(sample, shape);
     shape.columns.resize(shape.width);
     for (std::size_t c = 0; c < shape.width && shape.header; ++c) {
-        shape.columns[c].name = Trim(Field(r.rows[0], c));
+        shape.columns[c].name = Trim(Field(sample.rows[0], c));
     }
-    Kinds(r, shape.header ? 1 : 0, shape);
+    Kinds(sample, shape.header ? 1 : 0, shape);
     return true;
 }
 

@@ -305,6 +305,41 @@ bool Decoder::Decode(std::string_view bytes, bool last, std::string& out)
     return ok;
 }
 
+// UTF-16 without a mark, by its zero bytes: beside most characters, on the
+// same side, where UTF-8 and the code pages have none. A few the other way
+// round are characters such as U+0100. The first characters must show it
+// too: a file that turns into UTF-16 part way is none.
+namespace {
+
+Encoding ByZeroBytes(std::string_view bytes)
+{
+    std::size_t zeroOdd = 0;
+    std::size_t zeroEven = 0;
+    std::size_t firstOdd = 0;
+    std::size_t firstEven = 0;
+    constexpr std::size_t first = 16;
+    const std::size_t pairs = std::min<std::size_t>(bytes.size(), 4096) / 2;
+    for (std::size_t i = 0; i < pairs; ++i) {
+        const bool even = bytes[2 * i] == '\0' && bytes[2 * i + 1] != '\0';
+        const bool odd = bytes[2 * i + 1] == '\0' && bytes[2 * i] != '\0';
+        zeroEven += static_cast<std::size_t>(even);
+        zeroOdd += static_cast<std::size_t>(odd);
+        firstEven += static_cast<std::size_t>(even && i < first);
+        firstOdd += static_cast<std::size_t>(odd && i < first);
+    }
+    constexpr std::size_t shown = 4;
+    const std::size_t enough = std::min(shown, pairs);
+    if (pairs > 0 && firstOdd >= enough && zeroOdd * 2 >= pairs && zeroEven * 16 <= zeroOdd) {
+        return Encoding::utf16le;
+    }
+    if (pairs > 0 && firstEven >= enough && zeroEven * 2 >= pairs && zeroOdd * 16 <= zeroEven) {
+        return Encoding::utf16be;
+    }
+    return Encoding::automatic;
+}
+
+}  // namespace
+
 // The first bytes: a mark, or the zero bytes of UTF-16 without one. False
 // while there are too few to tell.
 bool Decoder::Detect(std::string_view& bytes, bool last)
@@ -336,32 +371,7 @@ bool Decoder::Detect(std::string_view& bytes, bool last)
     if (encoding != Encoding::automatic) {
         return true;
     }
-    // Text in UTF-16 has a zero byte beside most characters, on the same
-    // side; text in UTF-8 or a code page has none.
-    std::size_t zeroOdd = 0;
-    std::size_t zeroEven = 0;
-    const std::size_t pairs = std::min<std::size_t>(bytes.size(), 4096) / 2;
-    for (std::size_t i = 0; i < pairs; ++i) {
-        const bool first = bytes[2 * i] == '\0';
-        const bool second = bytes[2 * i + 1] == '\0';
-        zeroEven += static_cast<std::size_t>(first && !second);
-        zeroOdd += static_cast<std::size_t>(second && !first);
-    }
-    // A few the other way round are characters such as U+0100. The first
-    // characters must show it too: a file that turns into UTF-16 part way
-    // is none.
-    std::size_t firstLittle = 0;
-    std::size_t firstBig = 0;
-    for (std::size_t i = 0; i < std::min<std::size_t>(pairs, 16); ++i) {
-        firstLittle += static_cast<std::size_t>(bytes[2 * i] != '\0' && bytes[2 * i + 1] == '\0');
-        firstBig += static_cast<std::size_t>(bytes[2 * i] == '\0' && bytes[2 * i + 1] != '\0');
-    }
-    constexpr std::size_t shown = 4;
-    if (pairs > 0 && firstLittle >= std::min(shown, pairs) && zeroOdd * 2 >= pairs && zeroEven * 16 <= zeroOdd) {
-        encoding = Encoding::utf16le;
-    } else if (pairs > 0 && firstBig >= std::min(shown, pairs) && zeroEven * 2 >= pairs && zeroOdd * 16 <= zeroEven) {
-        encoding = Encoding::utf16be;
-    }
+    encoding = ByZeroBytes(bytes);
     return true;
 }
 
@@ -446,25 +456,36 @@ bool Decoder::NotUtf8(std::string_view bytes, std::size_t i)
     return true;
 }
 
+// Whether the unit at i ends a long run of units of two ASCII bytes of
+// text, which no CSV file's UTF-16 holds: text of one byte a character,
+// from where it turned, as in a file appended to by another program.
+bool Decoder::OneByteText(std::string_view bytes, std::size_t i)
+{
+    constexpr std::size_t longestRun = 16;
+    const auto text = [&](std::size_t k) {
+        const unsigned b = Byte(bytes, k);
+        return (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n' || b == '\r';
+    };
+    asciiRun = text(i) && text(i + 1) ? asciiRun + 1 : 0;
+    if (asciiRun < longestRun) {
+        return false;
+    }
+    fault = "the file turns from UTF-16 into text of one byte a character near byte " +
+            std::to_string(offset + i - 2 * (longestRun - 1)) + ": two files in one?";
+    return true;
+}
+
 // UTF-16 to UTF-8; false where the bytes turn into one-byte text part
 // way, as a file appended to by another program: a long run of units each
 // of two ASCII bytes of text, which no CSV file's UTF-16 holds.
 bool Decoder::Utf16(std::string_view bytes, bool last, std::string& out)
 {
-    constexpr std::size_t longestRun = 16;
     const bool little = encoding == Encoding::utf16le;
     std::size_t i = 0;
     for (; i + 1 < bytes.size(); i += 2) {
         const auto unit = static_cast<char16_t>(little ? Byte(bytes, i) | (Byte(bytes, i + 1) << 8)
                                                         : (Byte(bytes, i) << 8) | Byte(bytes, i + 1));
-        const auto printable = [&](std::size_t k) {
-            const unsigned b = Byte(bytes, k);
-            return (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n' || b == '\r';
-        };
-        asciiRun = printable(i) && printable(i + 1) ? asciiRun + 1 : 0;
-        if (asciiRun == longestRun) {
-            fault = "the file turns from UTF-16 into text of one byte a character near byte " +
-                    std::to_string(offset + i - 2 * (longestRun - 1)) + ": two files in one?";
+        if (OneByteText(bytes, i)) {
             return false;
         }
         if (high != 0) {

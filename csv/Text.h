@@ -67,6 +67,7 @@ private:
     bool Utf8Tail(std::string_view rest, std::string& out);
     bool NotUtf8(std::string_view bytes, std::size_t i);
     bool Utf16(std::string_view bytes, bool last, std::string& out);
+    bool OneByteText(std::string_view bytes, std::size_t i);
     void Table(std::string_view bytes, std::string& out) const;
 
     Encoding encoding;

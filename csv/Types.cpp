@@ -102,29 +102,29 @@ Judgement Judge(std::string_view cell, Typed typed, Dating dating)
     return j;
 }
 
-void Tally::Add(const Judgement& j)
+void Count(Tally& t, const Judgement& j)
 {
     switch (j.cell) {
     case Cell::missing:
-        ++missing;
+        ++t.missing;
         break;
     case Cell::value:
-        ++values;
-        units += static_cast<std::size_t>(!j.number.unit.empty() || j.number.unknownUnit);
+        ++t.values;
+        t.units += static_cast<std::size_t>(!j.number.unit.empty() || j.number.unknownUnit);
         break;
     case Cell::date:
-        ++dates;
+        ++t.dates;
         break;
     case Cell::text:
-        ++text;
+        ++t.text;
         break;
     }
-    shaped += static_cast<std::size_t>(j.date.shaped);
+    t.shaped += static_cast<std::size_t>(j.date.shaped);
 }
 
 Kind KindOf(const Tally& t)
 {
-    const std::size_t present = t.Present();
+    const std::size_t present = Present(t);
     if (present == 0) {
         return Kind::empty;
     }

@@ -56,9 +56,13 @@ struct Tally {
     std::size_t text = 0;
     std::size_t shaped = 0;   // laid out as a date, whether or not one
     std::size_t units = 0;    // values with a unit beside them
-    void Add(const Judgement& j);
-    [[nodiscard]] std::size_t Present() const { return values + dates + text; }
 };
+void Count(Tally& t, const Judgement& j);
+// The cells that are there: all but the missing.
+inline std::size_t Present(const Tally& t)
+{
+    return t.values + t.dates + t.text;
+}
 
 // The column's kind: what most of its cells that are there are, dates
 // before values where they tie; empty where none is there.

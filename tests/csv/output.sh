@@ -180,6 +180,19 @@ a_closed_standard_output_is_named() {
 
 # A limit on file size fails the write, which says why, and leaves no new
 # file for the next run to find.
+# Appended with >> to a file that holds values, the new ones would follow
+# them: refused, the file as it was; a pipe, or an empty file, is no such.
+appending_to_a_file_that_holds_values_is_refused() {
+    echo kept >Adat.txt
+    "${command[@]}" -o - prices.csv >>Adat.txt 2>err && fail ">> Adat.txt: status 0"
+    said "standard output is appended to a file that holds 5 bytes already"
+    echo kept >kept
+    same Adat.txt kept
+    : >empty.txt
+    "${command[@]}" -q -o - prices.csv >>empty.txt 2>err || fail ">> an empty file: $(cat err)"
+    "${command[@]}" -q -o - prices.csv 2>err | cat >>Adat.txt || fail "| cat >>: $(cat err)"
+}
+
 a_file_size_limit_is_a_write_error() {
     { echo Close; seq 1 10000; } >many.csv
     echo kept >Adat.txt

@@ -22,11 +22,6 @@
 
 namespace {
 
-// The reading keeps a number with an exponent or past a float's range
-// (1e39) for now: such values are let through until it refuses them, when
-// this becomes true.
-constexpr bool rangeRefused = false;
-
 // The one file each input is written to, made once in TMPDIR and removed
 // at exit.
 class Scratch {
@@ -275,7 +270,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!csv::Normalize(digits, mark, written)) {
             Fail("a value kept that does not normalize", digits);
         }
-        if (!rangeRefused && (written.find_first_of("eE") != std::string::npos || !Finite(written))) {
+        if (!Finite(written)) {
+            Fail("a value written past what a float holds: " + written, digits);
+        }
+        // A number with an exponent erosodes reads too; the checks below
+        // are of the plain ones.
+        if (written.find_first_of("eE") != std::string::npos) {
             return true;
         }
         if (!Plain(written)) {
