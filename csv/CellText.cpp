@@ -205,6 +205,9 @@ double Compose(std::uint64_t q, int e2, bool sticky)
     return std::bit_cast<double>(bits);
 }
 
+double Small(std::uint64_t small, long n, long exp);
+double Large(std::string_view digits, long exp);
+
 // The digits' value times ten to the exp, where the digits (no leading
 // zero, at least one) may be followed by dropped ones that were not all
 // zero (sticky).
@@ -217,11 +220,24 @@ double Decimal(std::string_view digits, long exp)
     if (n + exp < -330) {
         return 0;
     }
-    std::uint64_t small = 0;
     if (n <= 19) {
+        std::uint64_t small = 0;
         for (const char c : digits) {
             small = small * 10 + static_cast<std::uint64_t>(c - '0');
         }
+        return Small(small, n, exp);
+    }
+    return Large(digits, exp);
+}
+
+// The same for at most nineteen digits, small, without trailing zeros.
+double Small(std::uint64_t small, long n, long exp)
+{
+    if (n + exp > 310) {
+        return HUGE_VAL;
+    }
+    if (n + exp < -330) {
+        return 0;
     }
 #if FLT_EVAL_METHOD == 0
     // One IEEE operation on two exact doubles is correctly rounded (Clinger).
@@ -234,14 +250,39 @@ double Decimal(std::string_view digits, long exp)
                         : w / powers.at(static_cast<std::size_t>(-exp));
     }
 #endif
-    if (n <= 19 && exp >= 0 && n + exp <= 19) {
-        for (long i = 0; i < exp; ++i) {
-            small *= 10;
+#ifdef __SIZEOF_INT128__
+    // Nineteen digits and a power of ten below 2^64: a quotient of 56 or 57
+    // bits in 128-bit integers, as below with the big ones.
+    if (n <= 19 && exp >= -19 && exp < 0) {
+        __extension__ using U128 = unsigned __int128;
+        std::uint64_t p = 1;
+        for (long i = 0; i < -exp; ++i) {
+            p *= 10;
         }
-        if (small < std::uint64_t{1} << 62) {
-            return Compose(small, 0, false);
+        const long s = 56 + static_cast<long>(std::bit_width(p)) - static_cast<long>(std::bit_width(small));
+        const U128 num = s > 0 ? U128{small} << s : U128{small};
+        const U128 den = s < 0 ? U128{p} << -s : U128{p};
+        const U128 q = num / den;
+        return Compose(static_cast<std::uint64_t>(q), static_cast<int>(-s), num % den != 0);
+    }
+#endif
+    if (n <= 19 && exp >= 0 && n + exp <= 19) {
+        std::uint64_t whole = small;
+        for (long i = 0; i < exp; ++i) {
+            whole *= 10;
+        }
+        if (whole < std::uint64_t{1} << 62) {
+            return Compose(whole, 0, false);
         }
     }
+    std::array<char, 20> buf{};
+    const std::to_chars_result r = std::to_chars(buf.data(), buf.data() + buf.size(), small);
+    return Large(std::string_view(buf.data(), static_cast<std::size_t>(r.ptr - buf.data())), exp);
+}
+
+// The same with a big integer, for any digits.
+double Large(std::string_view digits, long exp)
+{
     Big d(0);
     for (const char c : digits) {
         d.MulAdd(10, static_cast<std::uint32_t>(c - '0'));
@@ -428,10 +469,47 @@ bool ReadDouble(std::string_view text, double& value)
         value = std::nan("");
         return true;
     }
+    // Most numbers have at most nineteen significant digits: read into an
+    // integer, the digits are not copied.
+    {
+        std::uint64_t w = 0;
+        std::size_t n = 0;
+        long e = 0;
+        bool point = false;
+        bool any = false;
+        std::size_t q = p;
+        for (; q < text.size() && n <= 19; ++q) {
+            const char c = text[q];
+            if (c == '.' && !point) {
+                point = true;
+                continue;
+            }
+            if (c < '0' || c > '9') {
+                break;
+            }
+            any = true;
+            if (c != '0' || n > 0) {
+                w = w * 10 + static_cast<std::uint64_t>(c - '0');
+                ++n;
+            }
+            e -= point ? 1 : 0;
+        }
+        if (any && n <= 19 && q == text.size()) {
+            while (w != 0 && w % 10 == 0) {
+                w /= 10;
+                --n;
+                ++e;
+            }
+            const double v = w == 0 ? 0 : Small(w, static_cast<long>(n), e);
+            value = negative ? -v : v;
+            return true;
+        }
+    }
     // Up to 800 significant digits are read; past them, only whether any
     // was not zero counts, which a digit 1 in their place keeps.
     constexpr std::size_t kept = 800;
-    std::string digits;
+    std::array<char, kept + 1> digits{};
+    std::size_t count = 0;
     long exp = 0;
     bool any = false;
     bool point = false;
@@ -446,12 +524,12 @@ bool ReadDouble(std::string_view text, double& value)
             break;
         }
         any = true;
-        if (c == '0' && digits.empty()) {
+        if (c == '0' && count == 0) {
             exp -= point ? 1 : 0;
             continue;
         }
-        if (digits.size() < kept) {
-            digits += c;
+        if (count < kept) {
+            digits.at(count++) = c;
             exp -= point ? 1 : 0;
         } else {
             dropped = dropped || c != '0';
@@ -481,14 +559,14 @@ bool ReadDouble(std::string_view text, double& value)
         return false;
     }
     if (dropped) {
-        digits += '1';
+        digits.at(count++) = '1';
         --exp;
     }
-    while (!digits.empty() && digits.back() == '0') {
-        digits.pop_back();
+    while (count > 0 && digits.at(count - 1) == '0') {
+        --count;
         ++exp;
     }
-    const double v = digits.empty() ? 0 : Decimal(digits, exp);
+    const double v = count == 0 ? 0 : Decimal(std::string_view(digits.data(), count), exp);
     value = negative ? -v : v;
     return true;
 }

@@ -4,6 +4,7 @@
 // and a sheet's XML is read a row at a time.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -449,13 +450,14 @@ bool OfficeSheet::Cell(SheetRow& row, std::string& why)
             return false;
         }
         const bool date = style < shared.dateStyles.size() && shared.dateStyles[static_cast<std::size_t>(style)];
-        if (!NumberText(d, cell.text)) {
+        if (!std::isfinite(d)) {
             cell.type = CellType::error;
             cell.text = "#NUM!";
         } else if (date) {
             cell.type = SerialDate(d, shared.from1904, cell.text) ? CellType::date : CellType::error;
         } else {
             cell.type = CellType::number;
+            NumberText(d, cell.text);
         }
     } else if (type == "s") {
         std::uint64_t index = 0;
