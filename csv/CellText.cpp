@@ -56,7 +56,7 @@ public:
     void ShiftLeft(std::size_t bits)
     {
         const std::size_t whole = bits / 32;
-        const unsigned part = static_cast<unsigned>(bits % 32);
+        const auto part = static_cast<unsigned>(bits % 32);
         if (part != 0) {
             std::uint32_t carry = 0;
             for (std::uint32_t& l : limbs) {
@@ -580,13 +580,30 @@ bool Plain(std::string_view text, double& magnitude)
     return true;
 }
 
-// Any decimal: up to 800 significant digits are kept; past them, only
-// whether any was not zero counts, which a digit 1 in their place keeps.
-bool General(std::string_view text, double& magnitude)
+// An exponent, e-7 or E+05, added to exp; true where there is none.
+bool Exponent(Scan& in, long& exp)
+{
+    if (!in.Take('e') && !in.Take('E')) {
+        return true;
+    }
+    const bool down = in.Take('-');
+    if (!down) {
+        in.Take('+');
+    }
+    std::uint64_t e = 0;
+    if (!in.Number(100000, e)) {
+        return false;
+    }
+    exp += down ? -static_cast<long>(e) : static_cast<long>(e);
+    return true;
+}
+
+// The significant digits of a decimal before its exponent, up to 800;
+// past them, only whether any was not zero counts, which a digit 1 in
+// their place keeps. Where they end, 0 for no digit.
+std::size_t Significant(std::string_view text, std::string& digits, long& exp)
 {
     constexpr std::size_t kept = 800;
-    std::string digits;
-    long exp = 0;
     bool any = false;
     bool point = false;
     bool dropped = false;
@@ -611,27 +628,25 @@ bool General(std::string_view text, double& magnitude)
             exp += point ? 0 : 1;
         }
     }
-    if (!any) {
-        return false;
-    }
-    Scan rest(text.substr(p));
-    if (rest.Take('e') || rest.Take('E')) {
-        const bool down = rest.Take('-');
-        if (!down) {
-            rest.Take('+');
-        }
-        std::uint64_t e = 0;
-        if (!rest.Number(100000, e)) {
-            return false;
-        }
-        exp += down ? -static_cast<long>(e) : static_cast<long>(e);
-    }
-    if (!rest.End()) {
-        return false;
-    }
     if (dropped) {
         digits += '1';
         --exp;
+    }
+    return any ? p : 0;
+}
+
+// Any decimal, an exponent perhaps following its digits.
+bool General(std::string_view text, double& magnitude)
+{
+    std::string digits;
+    long exp = 0;
+    const std::size_t end = Significant(text, digits, exp);
+    if (end == 0) {
+        return false;
+    }
+    Scan rest(text.substr(end));
+    if (!Exponent(rest, exp) || !rest.End()) {
+        return false;
     }
     while (!digits.empty() && digits.back() == '0') {
         digits.pop_back();
