@@ -291,22 +291,18 @@ bool InputFile::Read(char* to, std::size_t size, std::size_t& got, std::string& 
 bool InputFile::Peek(std::size_t size, std::string_view& head, std::string& why)
 {
     // A pipe hands out what has been written so far: read until there is
-    // enough or the input ends.
-    const std::size_t kept = ahead.size() - handed;
-    if (kept < size) {
-        std::string more(size - kept, '\0');
-        std::size_t have = 0;
-        while (have < more.size()) {
-            std::size_t got = 0;
-            if (!ReadSystem(fd, more.data() + have, more.size() - have, got, why)) {
-                return false;
-            }
-            if (got == 0) {
-                break;
-            }
-            have += got;
+    // enough or the input ends, never past what is asked for.
+    std::string piece;
+    while (ahead.size() - handed < size) {
+        piece.resize(std::min(size - (ahead.size() - handed), std::size_t{1} << 16));
+        std::size_t got = 0;
+        if (!ReadSystem(fd, piece.data(), piece.size(), got, why)) {
+            return false;
         }
-        ahead.append(more, 0, have);
+        if (got == 0) {
+            break;
+        }
+        ahead.append(piece, 0, got);
     }
     head = std::string_view(ahead).substr(handed, size);
     return true;

@@ -3,7 +3,9 @@
 # CPUs with Debian's cross compilers, and runs their tests under
 # qemu-user-static: every end-to-end case, the line-by-line delivery test, and
 # every_float on every 1021st pattern, formatter and reader both, with the
-# midpoints above every 8th of them.
+# midpoints above every 8th of them; erosodes-csv and its cases too, with
+# zlib from Debian's multiarch packages (zlib1g-dev:s390x and so on), where
+# Debian has one for the CPU.
 #
 #   every_cpu.sh [TRIPLE...]
 #
@@ -29,8 +31,13 @@ for triple in "${triples[@]}"; do
     echo "=== $triple"
     start=$SECONDS
     dir=build/cpu/$triple
+    flags=()
+    if [ "$triple" = powerpc-linux-gnu ]; then
+        echo "erosodes-csv left out: Debian 12 has no zlib for 32-bit PowerPC, which is not one of its release architectures"
+        flags+=(-DEROSODES_CSV=OFF)
+    fi
     cmake -S . -B "$dir" --toolchain "cmake/$triple.cmake" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+        -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${flags[@]}" >/dev/null
     cmake --build "$dir" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" >/dev/null
     ctest --test-dir "$dir" --output-on-failure --parallel 4 --no-tests=error
     echo "=== $triple passed in $((SECONDS - start)) s"

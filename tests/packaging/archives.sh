@@ -9,6 +9,8 @@
 #
 # Takes .tar.gz and .zip archives.
 set -u
+work=$(mktemp -d) || exit 2
+trap 'rm -rf "$work"' EXIT
 failed=0
 for archive in "$@"; do
     case $archive in
@@ -50,5 +52,17 @@ for archive in "$@"; do
     done
     grep -Eq "/erosodes(\.exe)?\$" <<<"$entries" || { echo "$archive has no program"; failed=1; }
     grep -Eq "/erosodes-csv(\.exe)?\$" <<<"$entries" || { echo "$archive has no erosodes-csv"; failed=1; }
+    # The programs carry their libraries, zlib among them: the Linux ones load
+    # none, the Windows ones no DLL but Windows' own (no zlib1.dll, no MinGW
+    # runtime's).
+    for program in erosodes erosodes-csv; do
+        case $archive in
+            *.zip) loads=$(unzip -p "$archive" "$top/$program.exe" >"$work/program" &&
+                i686-w64-mingw32-objdump -p "$work/program" | sed -n 's/^\tDLL Name: //p' | grep -i -e zlib -e '^lib') ;;
+            *) loads=$(tar -xOzf "$archive" "$top/bin/$program" >"$work/program" &&
+                readelf -d "$work/program" | grep NEEDED) ;;
+        esac
+        [ -z "$loads" ] || { echo "$archive: $program loads libraries:"; echo "$loads"; failed=1; }
+    done
 done
 exit $failed

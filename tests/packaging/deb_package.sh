@@ -37,6 +37,8 @@ expect Section utils
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 expect Maintainer "$(cmake -DCHANGELOG="$source_dir/doc/changelog" -P "$source_dir/cmake/Changelog.cmake" | head -n 1 | cut -f 3)"
 grep -q 'libc6' <<<"$(field Depends)" || { echo "Depends names no libc6: $(field Depends)"; failed=1; }
+# erosodes-csv inflates spreadsheets with the system's zlib.
+grep -q 'zlib1g' <<<"$(field Depends)" || { echo "Depends names no zlib1g: $(field Depends)"; failed=1; }
 
 work=$(mktemp -d) || exit 2
 on_exit 'rm -rf "$work"'
