@@ -226,45 +226,40 @@ int Digit(char c, bool hex)
     return -1;
 }
 
-Ref Reference(const char* s, std::size_t n, std::uint32_t& code, std::size_t& length, std::string& why)
+Ref CharacterReference(const char* s, std::size_t n, std::uint32_t& code, std::size_t& length, std::string& why)
 {
-    // Past this a reference is none a spreadsheet writes; nor is it read
-    // again from its & each time more bytes come, without end.
-    constexpr std::size_t longestReference = 1024;
-    const Ref open = n > longestReference ? Ref::bad : Ref::cut;
-    if (open == Ref::bad) {
-        why = "a reference longer than " + std::to_string(longestReference) + " bytes, or an & that starts none";
+    std::size_t i = 2;
+    const bool hex = i < n && s[i] == 'x';
+    i += hex ? 1 : 0;
+    const std::size_t digits = i;
+    std::uint32_t v = 0;
+    for (int d = 0; i < n && (d = Digit(s[i], hex)) >= 0; ++i) {
+        v = std::min<std::uint32_t>(v * (hex ? 16U : 10U) + static_cast<std::uint32_t>(d), 0x110000);
     }
+    if (i == n) {
+        return Ref::cut;
+    }
+    if (i == digits || s[i] != ';') {
+        why = "a character reference that is not well-formed";
+        return Ref::bad;
+    }
+    if (!IsXmlChar(v)) {
+        why = "the character reference " + std::string(s, i + 1) + ", to no character XML allows";
+        return Ref::bad;
+    }
+    code = v;
+    length = i + 1;
+    return Ref::ok;
+}
+
+Ref EntityReference(const char* s, std::size_t n, std::uint32_t& code, std::size_t& length, std::string& why)
+{
     std::size_t i = 1;
-    if (i < n && s[i] == '#') {
-        ++i;
-        const bool hex = i < n && s[i] == 'x';
-        i += hex ? 1 : 0;
-        const std::size_t digits = i;
-        std::uint32_t v = 0;
-        for (int d = 0; i < n && (d = Digit(s[i], hex)) >= 0; ++i) {
-            v = std::min<std::uint32_t>(v * (hex ? 16U : 10U) + static_cast<std::uint32_t>(d), 0x110000);
-        }
-        if (i == n) {
-            return open;
-        }
-        if (i == digits || s[i] != ';') {
-            why = "a character reference that is not well-formed";
-            return Ref::bad;
-        }
-        if (!IsXmlChar(v)) {
-            why = "the character reference " + std::string(s, i + 1) + ", to no character XML allows";
-            return Ref::bad;
-        }
-        code = v;
-        length = i + 1;
-        return Ref::ok;
-    }
     while (i < n && Byte(s[i]) < 0x80 && nameBytes.at(Byte(s[i]))) {
         ++i;
     }
     if (i == n) {
-        return open;
+        return Ref::cut;
     }
     const std::string_view entity(s + 1, i - 1);
     if (s[i] != ';' || entity.empty() || !nameStarts.at(Byte(entity[0]))) {
@@ -282,6 +277,20 @@ Ref Reference(const char* s, std::size_t n, std::uint32_t& code, std::size_t& le
     }
     why = "the entity &" + std::string(entity) + ";, which only a DOCTYPE could declare";
     return Ref::bad;
+}
+
+Ref Reference(const char* s, std::size_t n, std::uint32_t& code, std::size_t& length, std::string& why)
+{
+    const Ref r = n > 1 && s[1] == '#' ? CharacterReference(s, n, code, length, why)
+                                       : EntityReference(s, n, code, length, why);
+    // Past this a reference is none a spreadsheet writes; nor is it read
+    // again from its & each time more bytes come, without end.
+    constexpr std::size_t longestReference = 1024;
+    if (r == Ref::cut && n > longestReference) {
+        why = "a reference longer than " + std::to_string(longestReference) + " bytes, or an & that starts none";
+        return Ref::bad;
+    }
+    return r;
 }
 
 // A pseudo-attribute of the XML declaration: missing, given, or there but
@@ -337,6 +346,15 @@ bool IsEncodingName(std::string_view e)
     });
 }
 
+// An element's name as messages show it: <row>.
+std::string Tag(std::string_view name)
+{
+    std::string t = "<";
+    t += name;
+    t += '>';
+    return t;
+}
+
 bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -349,7 +367,7 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 // before "?>", or nothing.
 std::string DeclarationFault(std::string_view d)
 {
-    const std::string malformed = "an XML declaration that is not well-formed";
+    static constexpr std::string_view malformed = "an XML declaration that is not well-formed";
     std::size_t i = 0;
     std::string_view version;
     if (PseudoAttribute(d, i, "version", version) != Pseudo::given || !IsVersion(version)) {
@@ -358,7 +376,7 @@ std::string DeclarationFault(std::string_view d)
     std::string_view encoding;
     const Pseudo e = PseudoAttribute(d, i, "encoding", encoding);
     if (e == Pseudo::bad || (e == Pseudo::given && !IsEncodingName(encoding))) {
-        return malformed;
+        return std::string(malformed);
     }
     if (e == Pseudo::given && !EqualsIgnoringCase(encoding, "UTF-8")) {
         return "the encoding " + std::string(encoding) + ", which is not read: only UTF-8 is";
@@ -366,15 +384,36 @@ std::string DeclarationFault(std::string_view d)
     std::string_view standalone;
     const Pseudo s = PseudoAttribute(d, i, "standalone", standalone);
     if (s == Pseudo::bad || (s == Pseudo::given && standalone != "yes" && standalone != "no")) {
-        return malformed;
+        return std::string(malformed);
     }
     while (i < d.size() && IsSpace(d[i])) {
         ++i;
     }
-    return i == d.size() ? std::string() : malformed;
+    return i == d.size() ? std::string() : std::string(malformed);
 }
 
 }  // namespace
+
+// A character past ASCII or a control, at s with n bytes there: its length,
+// or more bytes needed, or the fault.
+Xml::Stop Xml::Character(const char* s, std::size_t n, bool last, std::size_t& length, std::string& why)
+{
+    if (Byte(s[0]) < 0x80) {
+        why = "the control character " + CodeName(Byte(s[0])) + ", which XML does not allow";
+        return Stop::fault;
+    }
+    std::uint32_t code = 0;
+    const Utf8 u = Decode(s, n, code, length);
+    if (u == Utf8::ok) {
+        return Stop::on;
+    }
+    if (u == Utf8::cut && !last) {
+        return Stop::wait;
+    }
+    why = u == Utf8::forbidden ? "the character " + CodeName(code) + ", which XML does not allow"
+                               : "bytes that are not UTF-8";
+    return Stop::fault;
+}
 
 void Xml::Feed(std::string_view bytes, bool isLast)
 {
@@ -646,163 +685,139 @@ std::optional<Xml::Event> Xml::Markup()
 std::optional<Xml::Event> Xml::TextRun(bool cdata)
 {
     const char* s = held.data();
-    const std::size_t end = held.size();
-    const std::size_t limit = std::min(end, pos + longest);
+    const std::size_t limit = std::min(held.size(), pos + longest);
     const std::array<bool, 256>& stops = cdata ? cdataStops : textStops;
-    std::size_t p = pos;
-    std::size_t from = p;
-    bool copied = false;
-    bool closed = false;
-    bool wait = false;
+    Run r{pos, pos, false};
     copy.clear();
-    const auto keep = [&](std::size_t to) {
-        copy.append(s + from, to - from);
-        copied = true;
-    };
+    Stop stop = Stop::on;
     std::string why;
-    while (p < limit) {
-        if (!stops.at(Byte(s[p]))) {
-            ++p;
-            continue;
-        }
-        const char c = s[p];
-        if (c == '<') {
-            break;
-        }
-        if (c == '\n') {
-            ++line;
-            ++p;
-        } else if (c == '\r') {
-            if (p + 1 == end && !last) {
-                wait = true;
-                break;
-            }
-            keep(p);
-            copy.push_back('\n');
-            ++line;
-            p += p + 1 < end && s[p + 1] == '\n' ? 2 : 1;
-            from = p;
-        } else if (c == ']') {
-            const std::string_view rest(s + p, std::min<std::size_t>(end - p, 3));
-            if (rest == "]]>") {
-                if (!cdata) {
-                    if (p > pos) {
-                        break;
-                    }
-                    return Fail("]]> in text, where only a CDATA section's end may stand");
-                }
-                closed = true;
-                break;
-            }
-            if (rest.size() < 3 && !last && std::string_view("]]>").starts_with(rest)) {
-                wait = true;
-                break;
-            }
-            ++p;
-        } else if (c == '&') {
-            std::uint32_t code = 0;
-            std::size_t length = 0;
-            const Ref r = Reference(s + p, end - p, code, length, why);
-            if (r == Ref::cut && !last) {
-                wait = true;
-                break;
-            }
-            if (r != Ref::ok) {
-                if (p > pos) {
-                    break;
-                }
-                return Fail(r == Ref::cut ? "the document ends inside a reference" : why);
-            }
-            keep(p);
-            AppendUtf8(copy, code);
-            p += length;
-            from = p;
-        } else if (Byte(c) >= 0x80) {
-            std::uint32_t code = 0;
-            std::size_t length = 0;
-            const Utf8 u = Decode(s + p, end - p, code, length);
-            if (u == Utf8::cut && !last) {
-                wait = true;
-                break;
-            }
-            if (u != Utf8::ok) {
-                if (p > pos) {
-                    break;
-                }
-                return Fail(u == Utf8::forbidden ? "the character " + CodeName(code) + ", which XML does not allow"
-                                                 : "bytes that are not UTF-8");
-            }
-            p += length;
+    while (r.p < limit && stop == Stop::on) {
+        if (stops.at(Byte(s[r.p]))) {
+            stop = TextByte(r, cdata, why);
         } else {
-            if (p > pos) {
-                break;
-            }
-            return Fail("the control character " + CodeName(Byte(c)) + ", which XML does not allow");
+            ++r.p;
         }
     }
-    if (copied) {
-        keep(p);
+    if (r.copied) {
+        Keep(r);
         text = copy;
     } else {
-        text = std::string_view(s + pos, p - pos);
+        text = std::string_view(s + pos, r.p - pos);
     }
-    pos = p;
-    if (closed) {
-        pos += 3;
-        mode = Mode::content;
-    }
+    pos = r.p;
     if (!text.empty()) {
         return Event::text;
     }
-    if (closed) {
-        return std::nullopt;
-    }
-    if (wait) {
+    switch (stop) {
+    case Stop::fault:
+        return Fail(std::move(why));
+    case Stop::wait:
         return Event::more;
+    case Stop::closed:
+        pos += 3;
+        mode = Mode::content;
+        return std::nullopt;
+    case Stop::markup:
+        return std::nullopt;
+    case Stop::on:
+        break;
     }
-    if (p == end) {
-        return cdata ? Short("a CDATA section") : AtEnd();
+    return cdata ? Short("a CDATA section") : AtEnd();
+}
+
+void Xml::Keep(Run& r)
+{
+    copy.append(held.data() + r.from, r.p - r.from);
+    r.copied = true;
+}
+
+// A byte of text the table stopped at.
+Xml::Stop Xml::TextByte(Run& r, bool cdata, std::string& why)
+{
+    const char* s = held.data();
+    const std::size_t end = held.size();
+    switch (s[r.p]) {
+    case '<':
+        return Stop::markup;
+    case '\n':
+        ++line;
+        ++r.p;
+        return Stop::on;
+    case '\r':
+        if (r.p + 1 == end && !last) {
+            return Stop::wait;
+        }
+        Keep(r);
+        copy.push_back('\n');
+        ++line;
+        r.p += r.p + 1 < end && s[r.p + 1] == '\n' ? 2 : 1;
+        r.from = r.p;
+        return Stop::on;
+    case ']': {
+        const std::string_view rest(s + r.p, std::min<std::size_t>(end - r.p, 3));
+        if (rest == "]]>") {
+            why = "]]> in text, where only a CDATA section's end may stand";
+            return cdata ? Stop::closed : Stop::fault;
+        }
+        if (rest.size() < 3 && !last && std::string_view("]]>").starts_with(rest)) {
+            return Stop::wait;
+        }
+        ++r.p;
+        return Stop::on;
     }
-    return std::nullopt;
+    case '&': {
+        std::uint32_t code = 0;
+        std::size_t length = 0;
+        const Ref ref = Reference(s + r.p, end - r.p, code, length, why);
+        if (ref == Ref::cut) {
+            why = "the document ends inside a reference";
+            return last ? Stop::fault : Stop::wait;
+        }
+        if (ref == Ref::bad) {
+            return Stop::fault;
+        }
+        Keep(r);
+        AppendUtf8(copy, code);
+        r.p += length;
+        r.from = r.p;
+        return Stop::on;
+    }
+    default: {
+        std::size_t length = 0;
+        const Stop stop = Character(s + r.p, end - r.p, last, length, why);
+        r.p += stop == Stop::on ? length : 0;
+        return stop;
+    }
+    }
 }
 
 // A line end, a control or a character past ASCII in a comment or a
 // processing instruction, which are passed over but must hold characters.
-Xml::Stepped Xml::Step(std::size_t& p)
+Xml::Stop Xml::Step(std::size_t& p)
 {
     const char* s = held.data();
     const std::size_t end = held.size();
-    const unsigned char c = Byte(s[p]);
-    if (c == '\n') {
+    if (s[p] == '\n') {
         ++line;
         ++p;
-        return Stepped::on;
+        return Stop::on;
     }
-    if (c == '\r') {
+    if (s[p] == '\r') {
         if (p + 1 == end && !last) {
-            return Stepped::wait;
+            return Stop::wait;
         }
         ++line;
         p += p + 1 < end && s[p + 1] == '\n' ? 2 : 1;
-        return Stepped::on;
+        return Stop::on;
     }
-    if (c < 0x80) {
-        Fail("the control character " + CodeName(c) + ", which XML does not allow");
-        return Stepped::failed;
-    }
-    std::uint32_t code = 0;
     std::size_t length = 0;
-    const Utf8 u = Decode(s + p, end - p, code, length);
-    if (u == Utf8::ok) {
-        p += length;
-        return Stepped::on;
+    std::string why;
+    const Stop stop = Character(s + p, end - p, last, length, why);
+    if (stop == Stop::fault) {
+        Fail(std::move(why));
     }
-    if (u == Utf8::cut && !last) {
-        return Stepped::wait;
-    }
-    Fail(u == Utf8::forbidden ? "the character " + CodeName(code) + ", which XML does not allow"
-                              : "bytes that are not UTF-8");
-    return Stepped::failed;
+    p += stop == Stop::on ? length : 0;
+    return stop;
 }
 
 std::optional<Xml::Event> Xml::Comment()
@@ -831,12 +846,12 @@ std::optional<Xml::Event> Xml::Comment()
             mode = Mode::content;
             return std::nullopt;
         }
-        const Stepped step = Step(p);
-        if (step == Stepped::failed) {
+        const Stop step = Step(p);
+        if (step == Stop::fault) {
             pos = p;
             return Event::failed;
         }
-        if (step == Stepped::wait) {
+        if (step == Stop::wait) {
             break;
         }
     }
@@ -907,12 +922,12 @@ std::optional<Xml::Event> Xml::Instruction()
             ++p;
             continue;
         }
-        const Stepped step = Step(p);
-        if (step == Stepped::failed) {
+        const Stop step = Step(p);
+        if (step == Stop::fault) {
             pos = p;
             return Event::failed;
         }
-        if (step == Stepped::wait) {
+        if (step == Stop::wait) {
             break;
         }
     }
@@ -996,78 +1011,22 @@ std::optional<Xml::Event> Xml::ParseStart(std::size_t end)
     if (!QualifiedColon(qualified, colon)) {
         return Fail("the element name " + std::string(qualified) + ", which namespaces do not allow");
     }
-    const std::string tag = "<" + std::string(qualified) + ">";
+    const std::string_view tag = qualified;
     p = nameEnd;
-    raws.clear();
-    values.clear();
     bool empty = false;
-    for (;;) {
-        const bool spaced = Spaces(p);
-        if (p == end) {
-            break;
-        }
-        if (s[p] == '/' && p + 1 == end) {
-            empty = true;
-            break;
-        }
-        Raw a{};
-        a.name = p;
-        const std::size_t e = NameEnd(s, p, end, cut);
-        a.nameLength = e - p;
-        const std::string_view attribute(s + p, a.nameLength);
-        if (attribute.empty()) {
-            return Fail("the tag " + tag + " is not well-formed");
-        }
-        if (!spaced) {
-            return Fail("the attribute " + std::string(attribute) + " of " + tag + " is not parted from what is before it by a space");
-        }
-        if (!QualifiedColon(attribute, a.colon)) {
-            return Fail("the attribute name " + std::string(attribute) + ", which namespaces do not allow");
-        }
-        a.declaration = attribute == "xmlns" || attribute.starts_with("xmlns:");
-        p = e;
-        Spaces(p);
-        if (s[p] != '=') {
-            return Fail("the attribute " + std::string(attribute) + " of " + tag + " has no value");
-        }
-        ++p;
-        Spaces(p);
-        if (s[p] != '"' && s[p] != '\'') {
-            return Fail("the value of the attribute " + std::string(attribute) + " of " + tag + " is not quoted");
-        }
-        if (!AttributeValue(p, end, a)) {
-            return Event::failed;
-        }
-        if (raws.size() == mostAttributes) {
-            return Fail("more than " + std::to_string(mostAttributes) + " attributes in " + tag);
-        }
-        raws.push_back(a);
+    if (!ReadAttributes(p, end, tag, empty)) {
+        return Event::failed;
     }
     if (open.empty() && rootSeen) {
         line = startLine;
-        return Fail("a second root element, " + tag);
+        return Fail("a second root element, " + Tag(tag));
     }
     if (open.size() == deepest) {
         line = startLine;
         return Fail("elements nested more than " + std::to_string(deepest) + " deep");
     }
-
-    // The element's own declarations are in scope for its names.
     Open o{names.size(), qualified.size(), colon == npos ? 0 : colon + 1, {}, bindings.size(), spaces.size(), startLine};
-    for (const Raw& a : raws) {
-        if (a.declaration && !Declare(a, tag)) {
-            return Event::failed;
-        }
-    }
-    if (!Resolve(qualified, colon, true, o.uri)) {
-        return Event::failed;
-    }
-    for (Raw& a : raws) {
-        if (!a.declaration && !Resolve(std::string_view(s + a.name, a.nameLength), a.colon, false, a.uri)) {
-            return Event::failed;
-        }
-    }
-    if (!CheckTwice(tag)) {
+    if (!Bind(qualified, colon, o.uri)) {
         return Event::failed;
     }
     names.append(qualified);
@@ -1079,17 +1038,99 @@ std::optional<Xml::Event> Xml::ParseStart(std::size_t end)
 
     attributes.clear();
     for (const Raw& a : raws) {
-        if (a.declaration) {
-            continue;
+        if (!a.declaration) {
+            const std::size_t local = a.colon == npos ? 0 : a.colon + 1;
+            attributes.push_back({View(a.uri), std::string_view(s + a.name + local, a.nameLength - local), Value(a)});
         }
-        const std::size_t local = a.colon == npos ? 0 : a.colon + 1;
-        attributes.push_back({View(a.uri), std::string_view(s + a.name + local, a.nameLength - local), Value(a)});
     }
     uri = View(o.uri);
     name = std::string_view(names).substr(o.name + o.local, o.nameLength - o.local);
     pos = end + 1;
     emptyPending = empty;
     return Event::start;
+}
+
+// The attributes of a start tag, from after its name to its end.
+bool Xml::ReadAttributes(std::size_t& p, std::size_t end, std::string_view tag, bool& empty)
+{
+    const char* s = held.data();
+    raws.clear();
+    values.clear();
+    for (;;) {
+        const bool spaced = Spaces(p);
+        if (p == end) {
+            return true;
+        }
+        if (s[p] == '/' && p + 1 == end) {
+            empty = true;
+            return true;
+        }
+        Raw a{};
+        a.name = p;
+        bool cut = false;
+        const std::size_t e = NameEnd(s, p, end, cut);
+        a.nameLength = e - p;
+        const std::string_view attribute(s + p, a.nameLength);
+        if (!AttributeName(attribute, spaced, tag, a)) {
+            return false;
+        }
+        p = e;
+        Spaces(p);
+        const bool equals = s[p] == '=';
+        p += equals ? 1 : 0;
+        Spaces(p);
+        if (!equals || (s[p] != '"' && s[p] != '\'')) {
+            Fail("the attribute " + std::string(attribute) + " of " + Tag(tag) + (equals ? " is not quoted" : " has no value"));
+            return false;
+        }
+        if (!AttributeValue(p, end, a)) {
+            return false;
+        }
+        if (raws.size() == mostAttributes) {
+            Fail("more than " + std::to_string(mostAttributes) + " attributes in " + Tag(tag));
+            return false;
+        }
+        raws.push_back(a);
+    }
+}
+
+bool Xml::AttributeName(std::string_view attribute, bool spaced, std::string_view tag, Raw& a)
+{
+    if (attribute.empty()) {
+        Fail("the tag " + Tag(tag) + " is not well-formed");
+        return false;
+    }
+    if (!spaced) {
+        Fail("the attribute " + std::string(attribute) + " of " + Tag(tag) +
+             " is not parted from what is before it by a space");
+        return false;
+    }
+    if (!QualifiedColon(attribute, a.colon)) {
+        Fail("the attribute name " + std::string(attribute) + ", which namespaces do not allow");
+        return false;
+    }
+    a.declaration = attribute == "xmlns" || attribute.starts_with("xmlns:");
+    return true;
+}
+
+// The tag's namespaces: its own declarations in scope first, as they are
+// for its names; then the element's namespace and its attributes'.
+bool Xml::Bind(std::string_view qualified, std::size_t colon, UriRef& u)
+{
+    for (const Raw& a : raws) {
+        if (a.declaration && !Declare(a, qualified)) {
+            return false;
+        }
+    }
+    if (!Resolve(qualified, colon, true, u)) {
+        return false;
+    }
+    for (Raw& a : raws) {
+        if (!a.declaration && !Resolve(std::string_view(held.data() + a.name, a.nameLength), a.colon, false, a.uri)) {
+            return false;
+        }
+    }
+    return CheckTwice(qualified);
 }
 
 std::string_view Xml::Value(const Raw& a) const
@@ -1105,84 +1146,84 @@ bool Xml::AttributeValue(std::size_t& p, std::size_t end, Raw& a)
     const char* s = held.data();
     const char q = s[p];
     ++p;
-    const std::size_t start = p;
-    std::size_t from = p;
-    a.copied = false;
+    Run r{p, p, false};
     a.value = values.size();
-    const auto keep = [&](std::size_t to) {
-        values.append(s + from, to - from);
-        a.copied = true;
-    };
-    const auto named = [&] { return "the value of the attribute " + std::string(s + a.name, a.nameLength); };
     std::string why;
     for (;;) {
-        while (p < end && !valueStops.at(Byte(s[p]))) {
-            ++p;
+        while (r.p < end && !valueStops.at(Byte(s[r.p]))) {
+            ++r.p;
         }
-        if (p >= end) {
-            Fail(named() + " is not closed");
-            return false;
-        }
-        const char c = s[p];
-        if (c == q) {
+        if (r.p < end && s[r.p] == q) {
             break;
         }
-        if (c == '"' || c == '\'') {
-            ++p;
-        } else if (c == '<') {
-            Fail("a < in " + named() + " (the character itself is written &lt;)");
-            return false;
-        } else if (c == '\t' || c == '\n' || c == '\r') {
-            keep(p);
-            values.push_back(' ');
-            line += c == '\t' ? 0 : 1;
-            p += c == '\r' && s[p + 1] == '\n' ? 2 : 1;
-            from = p;
-        } else if (c == '&') {
-            std::uint32_t code = 0;
-            std::size_t length = 0;
-            if (Reference(s + p, end - p, code, length, why) != Ref::ok) {
-                Fail(why.empty() ? named() + " is not closed" : why + ", in " + named());
-                return false;
-            }
-            keep(p);
-            AppendUtf8(values, code);
-            p += length;
-            from = p;
-        } else if (Byte(c) >= 0x80) {
-            std::uint32_t code = 0;
-            std::size_t length = 0;
-            const Utf8 u = Decode(s + p, end - p, code, length);
-            if (u != Utf8::ok) {
-                Fail(u == Utf8::forbidden ? "the character " + CodeName(code) + ", which XML does not allow"
-                                          : "bytes that are not UTF-8");
-                return false;
-            }
-            p += length;
-        } else {
-            Fail("the control character " + CodeName(Byte(c)) + ", which XML does not allow");
+        if (ValueByte(r, end, why) == Stop::fault) {
+            Fail(why + ", in the value of the attribute " + std::string(s + a.name, a.nameLength));
             return false;
         }
     }
-    if (a.copied) {
-        keep(p);
+    a.copied = r.copied;
+    if (r.copied) {
+        values.append(s + r.from, r.p - r.from);
         a.valueLength = values.size() - a.value;
     } else {
-        a.value = start;
-        a.valueLength = p - start;
+        a.value = p;
+        a.valueLength = r.p - p;
     }
-    ++p;
+    p = r.p + 1;
     return true;
+}
+
+// A byte of a value that the table stopped at, other than its closing quote.
+Xml::Stop Xml::ValueByte(Run& r, std::size_t end, std::string& why)
+{
+    const char* s = held.data();
+    if (r.p >= end) {
+        why = "no closing quote";
+        return Stop::fault;
+    }
+    const char c = s[r.p];
+    const auto keep = [&] { values.append(s + r.from, r.p - r.from); r.copied = true; };
+    if (c == '"' || c == '\'') {
+        ++r.p;
+    } else if (c == '<') {
+        why = "a < (the character itself is written &lt;)";
+        return Stop::fault;
+    } else if (c == '\t' || c == '\n' || c == '\r') {
+        keep();
+        values.push_back(' ');
+        line += c == '\t' ? 0 : 1;
+        // A tag's bytes end with >, so a CR's neighbour is there.
+        r.p += c == '\r' && s[r.p + 1] == '\n' ? 2 : 1;
+        r.from = r.p;
+    } else if (c == '&') {
+        std::uint32_t code = 0;
+        std::size_t length = 0;
+        if (Reference(s + r.p, end - r.p, code, length, why) != Ref::ok) {
+            why = why.empty() ? "a reference not closed" : why;
+            return Stop::fault;
+        }
+        keep();
+        AppendUtf8(values, code);
+        r.p += length;
+        r.from = r.p;
+    } else {
+        std::size_t length = 0;
+        if (Character(s + r.p, end - r.p, true, length, why) != Stop::on) {
+            return Stop::fault;
+        }
+        r.p += length;
+    }
+    return Stop::on;
 }
 
 // An xmlns or xmlns:prefix attribute, checked as namespaces say and put in
 // scope.
-bool Xml::Declare(const Raw& a, const std::string& tag)
+bool Xml::Declare(const Raw& a, std::string_view tag)
 {
     const std::string_view attribute(held.data() + a.name, a.nameLength);
     const std::string_view prefix = a.colon == npos ? std::string_view() : attribute.substr(a.colon + 1);
     const std::string_view value = Value(a);
-    const std::string in = " in " + tag;
+    const std::string in = " in " + Tag(tag);
     if (prefix == "xmlns") {
         Fail("the prefix xmlns declared" + in + ", which XML keeps for itself");
         return false;
@@ -1242,7 +1283,7 @@ bool Xml::Resolve(std::string_view qualified, std::size_t colon, bool element, U
 
 // No attribute may be given twice, by its name or by its namespace and
 // local name: pair by pair for the few a tag has, sorted for many.
-bool Xml::CheckTwice(const std::string& tag)
+bool Xml::CheckTwice(std::string_view tag)
 {
     const std::size_t n = raws.size();
     if (n < 2) {
@@ -1259,7 +1300,7 @@ bool Xml::CheckTwice(const std::string& tag)
                (!raws[j].declaration && !raws[k].declaration && expanded(j) == expanded(k));
     };
     const auto twice = [&](std::size_t k) {
-        Fail("the attribute " + std::string(qualified(k)) + " given twice in " + tag);
+        Fail("the attribute " + std::string(qualified(k)) + " given twice in " + Tag(tag));
         return false;
     };
     constexpr std::size_t few = 8;

@@ -27,10 +27,13 @@ public:
     // pieces), a need for more bytes, the end of the document, or a fault.
     enum class Event { start, end, text, more, done, failed };
 
-    // The next bytes of the document; last says none follow.
+    // The next bytes of the document, once Next asks for more; last says
+    // none follow. They are copied: the caller may reuse its buffer.
     void Feed(std::string_view bytes, bool last);
     Event Next();
 
+    // What the accessors below give stays valid until the next call of
+    // Next or Feed.
     // The element of the last start or end.
     [[nodiscard]] std::string_view Uri() const;
     [[nodiscard]] std::string_view Name() const;
@@ -38,8 +41,7 @@ public:
     // URI (empty for none) and local name.
     [[nodiscard]] const std::vector<XmlAttribute>& Attributes() const;
     [[nodiscard]] std::optional<std::string_view> Attribute(std::string_view uri, std::string_view name) const;
-    // The last piece of text. What these give is valid until the next
-    // call of Next or Feed.
+    // The last piece of text.
     [[nodiscard]] std::string_view Text() const;
     // Why it failed, and the line of the document it stands on, from 1.
     [[nodiscard]] const std::string& Fault() const;
@@ -61,32 +63,43 @@ private:
         std::size_t length = 0;
     };
     struct Binding {
-        std::size_t prefix;  // in spaces, as the URI is
-        std::size_t prefixLength;
+        std::size_t prefix = 0;  // in spaces, as the URI is
+        std::size_t prefixLength = 0;
         UriRef uri;
     };
     struct Open {
-        std::size_t name;  // the qualified name, in names
-        std::size_t nameLength;
-        std::size_t local;  // where the local name starts in it
+        std::size_t name = 0;  // the qualified name, in names
+        std::size_t nameLength = 0;
+        std::size_t local = 0;  // where the local name starts in it
         UriRef uri;
-        std::size_t bindings;  // how many were in scope before it
-        std::size_t spaces;    // what spaces held before it
-        std::size_t line;
+        std::size_t bindings = 0;  // how many were in scope before it
+        std::size_t spaces = 0;    // what spaces held before it
+        std::size_t line = 0;
     };
     // An attribute of the tag at hand: its name in held, its value in
     // values where references or white space were undone, else in held.
     struct Raw {
-        std::size_t name;
-        std::size_t nameLength;
-        std::size_t colon;  // npos for none
-        std::size_t value;
-        std::size_t valueLength;
-        bool copied;
-        bool declaration;  // xmlns or xmlns:prefix
+        std::size_t name = 0;
+        std::size_t nameLength = 0;
+        std::size_t colon = 0;  // npos for none
+        std::size_t value = 0;
+        std::size_t valueLength = 0;
+        bool copied = false;
+        bool declaration = false;  // xmlns or xmlns:prefix
         UriRef uri;
     };
-    enum class Stepped { on, wait, failed };
+    // Where a run of text or a value stands: at p, its plain bytes from
+    // from on not yet copied, and whether any were.
+    struct Run {
+        std::size_t p = 0;
+        std::size_t from = 0;
+        bool copied = false;
+    };
+
+    // How a step over one byte went: on past it, stopped at markup, more
+    // bytes needed, a CDATA section closed, or a fault.
+    enum class Stop { on, markup, wait, closed, fault };
+    static Stop Character(const char* s, std::size_t n, bool last, std::size_t& length, std::string& why);
 
     // Each step of Next gives an event, or nothing where it only moved on.
     Event Fail(std::string why);
@@ -98,7 +111,9 @@ private:
     std::optional<Event> Outside();
     std::optional<Event> Markup();
     std::optional<Event> TextRun(bool cdata);
-    Stepped Step(std::size_t& p);
+    void Keep(Run& r);
+    Stop TextByte(Run& r, bool cdata, std::string& why);
+    Stop Step(std::size_t& p);
     std::optional<Event> Comment();
     std::optional<Event> InstructionStart();
     std::optional<Event> Instruction();
@@ -106,10 +121,14 @@ private:
     bool Spaces(std::size_t& p);
     std::optional<Event> ParseStart(std::size_t end);
     [[nodiscard]] std::string_view Value(const Raw& a) const;
+    bool ReadAttributes(std::size_t& p, std::size_t end, std::string_view tag, bool& empty);
+    bool AttributeName(std::string_view attribute, bool spaced, std::string_view tag, Raw& a);
+    bool Bind(std::string_view qualified, std::size_t colon, UriRef& u);
     bool AttributeValue(std::size_t& p, std::size_t end, Raw& a);
-    bool Declare(const Raw& a, const std::string& tag);
+    Stop ValueByte(Run& r, std::size_t end, std::string& why);
+    bool Declare(const Raw& a, std::string_view tag);
     bool Resolve(std::string_view qualified, std::size_t colon, bool element, UriRef& u);
-    bool CheckTwice(const std::string& tag);
+    bool CheckTwice(std::string_view tag);
     [[nodiscard]] std::string_view View(UriRef u) const;
     std::optional<Event> EndTag();
     void Pop();
