@@ -429,11 +429,10 @@ bool OdsSheet::Paragraphs(std::string& why)
 
 bool OdsSheet::Add(std::string_view more, std::string& why)
 {
-    if (text.size() + more.size() > longestCell) {
+    if (!Append(text, more, longestCell)) {
         why = Place(column) + " holds more than 16 MiB of text, past what a cell may hold here";
         return false;
     }
-    text += more;
     return true;
 }
 

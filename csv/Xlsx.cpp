@@ -75,12 +75,10 @@ bool TextOf(XmlPart& part, std::string& out, std::size_t most, bool& tooLong, st
             return false;
         }
         if (e == Event::text) {
-            const std::string_view t = part.X().Text();
-            if (out.size() + t.size() > most) {
+            if (!Append(out, part.X().Text(), most)) {
                 tooLong = true;
                 return false;
             }
-            out += t;
         } else if (e == Event::start) {
             if (!Skip(part, why)) {
                 return false;
