@@ -460,12 +460,12 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Books, testing::Values(
 // central directory, its end record.
 class ZipWriter {
 public:
-    void Add(const std::string& name, const std::string& data, bool deflate = true)
+    void Add(const std::string& name, const std::string& data, bool deflate = true, bool encrypted = false)
     {
         AddRaw(name, deflate ? Deflate(data) : data, static_cast<std::uint32_t>(data.size()),
                static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()),
                                                 static_cast<uInt>(data.size()))),
-               deflate);
+               deflate, encrypted);
     }
     // An entry of size bytes, head, then filler repeated, then tail,
     // deflated a megabyte at a time so that it is never held whole.
@@ -542,14 +542,16 @@ private:
         Put16(s, static_cast<std::uint16_t>(v & 0xFFFF));
         Put16(s, static_cast<std::uint16_t>(v >> 16));
     }
-    void AddRaw(const std::string& name, const std::string& data, std::uint32_t size, std::uint32_t crc, bool deflated)
+    void AddRaw(const std::string& name, const std::string& data, std::uint32_t size, std::uint32_t crc, bool deflated,
+                bool encrypted = false)
     {
+        const std::uint16_t flags = encrypted ? 1 : 0;
         const auto offset = static_cast<std::uint32_t>(body.size());
         const std::uint16_t method = deflated ? 8 : 0;
         std::string local;
         Put32(local, 0x04034b50);
         Put16(local, 20);
-        Put16(local, 0);
+        Put16(local, flags);
         Put16(local, method);
         Put32(local, 0);
         Put32(local, crc);
@@ -562,7 +564,7 @@ private:
         Put32(central, 0x02014b50);
         Put16(central, 20);
         Put16(central, 20);
-        Put16(central, 0);
+        Put16(central, flags);
         Put16(central, method);
         Put32(central, 0);
         Put32(central, crc);
@@ -717,6 +719,18 @@ TEST(OfficePackages, ASheetPartMissingIsNamed)
     z.Add("xl/sharedStrings.xml", Strings(""));
     EXPECT_EQ(Read(z.Finish()),
               "failed: sheet \"Data\" is missing: the package has no part xl/worksheets/sheet1.xml\n");
+}
+
+TEST(OfficePackages, AnEncryptedPartIsNamed)
+{
+    ZipWriter z;
+    z.Add("_rels/.rels",
+          "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+          "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
+    z.Add("xl/workbook.xml", "<workbook/>", true, true);
+    EXPECT_EQ(Read(z.Finish()), "open failed: the workbook part (xl/workbook.xml) is encrypted: open the workbook, "
+                                "save it without a password, and read that copy");
 }
 
 TEST(OfficePackages, AWordDocumentIsNoSpreadsheet)
