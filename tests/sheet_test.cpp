@@ -721,6 +721,35 @@ TEST(OfficePackages, ASheetPartMissingIsNamed)
               "failed: sheet \"Data\" is missing: the package has no part xl/worksheets/sheet1.xml\n");
 }
 
+TEST(OfficePackages, AChartsheetIsNamedButHoldsNoCells)
+{
+    ZipWriter z;
+    z.Add("_rels/.rels",
+          "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+          "officeDocument\" Target=\"/xl/workbook.xml\"/></Relationships>");
+    z.Add("xl/workbook.xml", std::string("<?xml version=\"1.0\"?><workbook xmlns=\"") + mainNs +
+                                 "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                                 "<workbookPr date1904=\"true\"/><sheets><sheet name=\"Chart\" sheetId=\"2\" r:id=\"rId2\"/>"
+                                 "<sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\" state=\"hidden\"/></sheets></workbook>");
+    z.Add("xl/_rels/workbook.xml.rels",
+          "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+          "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+          "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+          "chartsheet\" Target=\"chartsheets/sheet1.xml\"/></Relationships>");
+    z.Add("xl/worksheets/sheet1.xml", SheetXml("<row r=\"1\"><c r=\"A1\" t=\"d\"><v>2024-01-08</v></c></row>"));
+    TempFile file(z.Finish());
+    csv::InputFile in;
+    std::string why;
+    ASSERT_TRUE(in.Open(file.name(), why)) << why;
+    csv::Workbook book;
+    ASSERT_TRUE(book.Open(in, why)) << why;
+    EXPECT_EQ(book.Sheets(), (std::vector<std::string>{"Chart", "Data"}));
+    EXPECT_EQ(Rows(book, 0), "failed: sheet \"Chart\" is a chart, which holds no cells: choose a worksheet\n");
+    EXPECT_EQ(Rows(book, 1), "1: A d 2024-01-08\n");
+}
+
 TEST(OfficePackages, AnEncryptedPartIsNamed)
 {
     ZipWriter z;
