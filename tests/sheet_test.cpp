@@ -798,8 +798,8 @@ TEST(OfficePackages, AGigabyteSharedStringIsRefusedUnheld)
     z.Add("xl/worksheets/sheet1.xml", SheetXml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"));
     z.AddLarge("xl/sharedStrings.xml", StringsHead() + "<si><t>", 'a',
                std::size_t{1} << 30, "</t></si></sst>");
-    const std::string said = Read(z.Finish());
-    EXPECT_NE(said.find("open failed: "), std::string::npos) << said;
+    EXPECT_EQ(Read(z.Finish()), "open failed: the workbook's shared strings (xl/sharedStrings.xml) hold more than "
+                                "8 MiB of text, past what this reads: save the sheet as CSV and read that");
 }
 
 TEST(OfficePackages, ACellOfAGigabyteIsRefusedByName)
@@ -808,8 +808,8 @@ TEST(OfficePackages, ACellOfAGigabyteIsRefusedByName)
     OfficeParts(z);
     z.AddLarge("xl/worksheets/sheet1.xml", SheetHead() + "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>", 'a', std::size_t{1} << 30, "</t></is></c></row></sheetData></worksheet>");
     z.Add("xl/sharedStrings.xml", Strings(""));
-    const std::string said = Read(z.Finish());
-    EXPECT_NE(said.find("failed: "), std::string::npos) << said;
+    EXPECT_EQ(Read(z.Finish()),
+              "failed: sheet \"Data\", cell A1 holds more than 16 MiB of text, past what a cell may hold here\n");
 }
 
 // An OpenDocument package around a table's rows.
