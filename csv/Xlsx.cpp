@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -435,9 +436,24 @@ bool OfficeSheet::Contents(Held& held, std::size_t column, std::string& why)
 
 bool OfficeSheet::Cell(SheetRow& row, std::string& why)
 {
-    const Xml& x = part.X();
+    // Its attributes in one pass: a sheet has millions of cells.
+    std::optional<std::string_view> r;
+    std::optional<std::string_view> t;
+    std::optional<std::string_view> s;
+    for (const XmlAttribute& a : part.X().Attributes()) {
+        if (!a.uri.empty()) {
+            continue;
+        }
+        if (a.name == "r") {
+            r = a.value;
+        } else if (a.name == "t") {
+            t = a.value;
+        } else if (a.name == "s") {
+            s = a.value;
+        }
+    }
     std::size_t column = nextColumn;
-    if (const auto r = x.Attribute("", "r")) {
+    if (r) {
         std::uint64_t at = 0;
         if (!Reference(*r, column, at) || at != rowNumber) {
             why = "sheet \"" + name + "\", row " + std::to_string(rowNumber) + ": a cell named \"" + std::string(*r) +
@@ -451,8 +467,8 @@ bool OfficeSheet::Cell(SheetRow& row, std::string& why)
     }
     nextColumn = column + 1;
     Held held;
-    held.type = x.Attribute("", "t").value_or("n");
-    if (const auto s = x.Attribute("", "s"); s && !Unsigned(*s, held.style)) {
+    held.type = t.value_or("n");
+    if (s && !Unsigned(*s, held.style)) {
         why = Place(column) + " has a style \"" + std::string(*s) + "\", which is no style number";
         return false;
     }
@@ -564,12 +580,14 @@ private:
     bool Strings(const std::string& name, std::string& why);
     bool Styles(const std::string& name, std::string& why);
     bool Merges(const ZipEntry& entry, const std::string& sheet, std::vector<Merge>& out, std::string& why);
+    bool Application(std::string& why);
 
     const InputFile& in;
     const Zip& zip;
     Shared shared;
     std::vector<std::string> names;
     std::vector<SheetEntry> entries;
+    bool excel = false;  // saved by Excel, or a writer that does as it does
 };
 
 // The main document's part, by the package's relationships; empty, with
@@ -632,7 +650,38 @@ bool OfficeBookImpl::Open(std::vector<std::string>& sheets, std::string& why)
         }
     }
     sheets = names;
-    return true;
+    return Application(why);
+}
+
+// Whether the package says Excel saved it (docProps/app.xml). Excel clears
+// the other cells of an area it merges, and so do the libraries that write
+// as it does and say so (openpyxl, XlsxWriter); LibreOffice may keep their
+// values, hidden, which the pass over a sheet's merged areas leaves out.
+// That pass costs a tenth of the reading, so it is made only where needed.
+bool OfficeBookImpl::Application(std::string& why)
+{
+    const ZipEntry* entry = zip.Find("docProps/app.xml");
+    if (entry == nullptr || entry->encrypted) {
+        return true;
+    }
+    XmlPart part(in, *entry);
+    bool inside = false;
+    std::string name;
+    for (;;) {
+        const Event e = part.Next(why);
+        if (e == Event::failed) {
+            return false;
+        }
+        if (e == Event::done || (inside && e == Event::end)) {
+            excel = name == "Microsoft Excel";
+            return true;
+        }
+        if (e == Event::start) {
+            inside = part.X().Name() == "Application";
+        } else if (e == Event::text && inside && name.size() < 100) {
+            name += part.X().Text();
+        }
+    }
 }
 
 // The main part's root: a workbook's, or another Office document's.
@@ -894,7 +943,7 @@ std::unique_ptr<SheetStream> OfficeBookImpl::Begin(std::size_t sheet, std::strin
         return nullptr;
     }
     std::vector<Merge> merges;
-    if (!Merges(*entry, name, merges, why)) {
+    if (!excel && !Merges(*entry, name, merges, why)) {
         return nullptr;
     }
     return std::make_unique<OfficeSheet>(in, *entry, shared, name, std::move(merges));
