@@ -32,7 +32,7 @@ public:
             v >>= 32;
         }
     }
-    void MulAdd(std::uint32_t mul, std::uint32_t add)
+    void MulAdd(std::uint32_t mul, unsigned char add)
     {
         std::uint64_t carry = add;
         for (std::uint32_t& l : limbs) {
@@ -56,7 +56,7 @@ public:
     void ShiftLeft(std::size_t bits)
     {
         const std::size_t whole = bits / 32;
-        const unsigned part = static_cast<unsigned>(bits % 32);
+        const auto part = static_cast<unsigned>(bits % 32);
         if (part != 0) {
             std::uint32_t carry = 0;
             for (std::uint32_t& l : limbs) {
@@ -101,11 +101,11 @@ public:
         return i / 32 < limbs.size() && ((limbs[i / 32] >> (i % 32)) & 1U) != 0;
     }
     [[nodiscard]] bool Zero() const { return limbs.empty(); }
-    // The bits from..from+count (count at most 64).
-    [[nodiscard]] std::uint64_t Field(std::size_t from, std::size_t count) const
+    // The 62 bits from from up.
+    [[nodiscard]] std::uint64_t Top(std::size_t from) const
     {
         std::uint64_t v = 0;
-        for (std::size_t i = count; i-- > 0;) {
+        for (std::size_t i = 62; i-- > 0;) {
             v = (v << 1) | (Bit(from + i) ? 1U : 0U);
         }
         return v;
@@ -205,6 +205,9 @@ double Compose(std::uint64_t q, int e2, bool sticky)
     return std::bit_cast<double>(bits);
 }
 
+double Small(std::uint64_t small, long n, long exp);
+double Large(std::string_view digits, long exp);
+
 // The digits' value times ten to the exp, where the digits (no leading
 // zero, at least one) may be followed by dropped ones that were not all
 // zero (sticky).
@@ -217,11 +220,24 @@ double Decimal(std::string_view digits, long exp)
     if (n + exp < -330) {
         return 0;
     }
-    std::uint64_t small = 0;
     if (n <= 19) {
+        std::uint64_t small = 0;
         for (const char c : digits) {
             small = small * 10 + static_cast<std::uint64_t>(c - '0');
         }
+        return Small(small, n, exp);
+    }
+    return Large(digits, exp);
+}
+
+// The same for at most nineteen digits, small, without trailing zeros.
+double Small(std::uint64_t small, long n, long exp)
+{
+    if (n + exp > 310) {
+        return HUGE_VAL;
+    }
+    if (n + exp < -330) {
+        return 0;
     }
 #if FLT_EVAL_METHOD == 0
     // One IEEE operation on two exact doubles is correctly rounded (Clinger).
@@ -234,26 +250,51 @@ double Decimal(std::string_view digits, long exp)
                         : w / powers.at(static_cast<std::size_t>(-exp));
     }
 #endif
-    if (n <= 19 && exp >= 0 && n + exp <= 19) {
-        for (long i = 0; i < exp; ++i) {
-            small *= 10;
+#ifdef __SIZEOF_INT128__
+    // Nineteen digits and a power of ten below 2^64: a quotient of 56 or 57
+    // bits in 128-bit integers, as below with the big ones.
+    if (n <= 19 && exp >= -19 && exp < 0) {
+        __extension__ using U128 = unsigned __int128;
+        std::uint64_t p = 1;
+        for (long i = 0; i < -exp; ++i) {
+            p *= 10;
         }
-        if (small < std::uint64_t{1} << 62) {
-            return Compose(small, 0, false);
+        const long s = 56 + static_cast<long>(std::bit_width(p)) - static_cast<long>(std::bit_width(small));
+        const U128 num = s > 0 ? U128{small} << s : U128{small};
+        const U128 den = s < 0 ? U128{p} << -s : U128{p};
+        const U128 q = num / den;
+        return Compose(static_cast<std::uint64_t>(q), static_cast<int>(-s), num % den != 0);
+    }
+#endif
+    if (n <= 19 && exp >= 0 && n + exp <= 19) {
+        std::uint64_t whole = small;
+        for (long i = 0; i < exp; ++i) {
+            whole *= 10;
+        }
+        if (whole < std::uint64_t{1} << 62) {
+            return Compose(whole, 0, false);
         }
     }
+    std::array<char, 20> buf{};
+    const std::to_chars_result r = std::to_chars(buf.data(), buf.data() + buf.size(), small);
+    return Large(std::string_view(buf.data(), static_cast<std::size_t>(r.ptr - buf.data())), exp);
+}
+
+// The same with a big integer, for any digits.
+double Large(std::string_view digits, long exp)
+{
     Big d(0);
     for (const char c : digits) {
-        d.MulAdd(10, static_cast<std::uint32_t>(c - '0'));
+        d.MulAdd(10, static_cast<unsigned char>(c - '0'));
     }
     if (exp >= 0) {
         d.Tens(static_cast<std::size_t>(exp));
         const std::size_t bits = d.Bits();
         if (bits <= 62) {
-            return Compose(d.Field(0, bits), 0, false);
+            return Compose(d.Top(0), 0, false);
         }
         const std::size_t from = bits - 62;
-        return Compose(d.Field(from, 62), static_cast<int>(from), d.AnyBelow(from));
+        return Compose(d.Top(from), static_cast<int>(from), d.AnyBelow(from));
     }
     // A quotient of 56 or 57 bits, and whether anything remains.
     Big p(1);
@@ -318,26 +359,35 @@ bool FloatMidpoint(double d, float& rounded)
     return true;
 }
 
-void DaysToCivil(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d)
+// A day of the proleptic Gregorian calendar.
+struct Civil {
+    std::int64_t year = 0;
+    unsigned month = 1;
+    unsigned day = 1;
+};
+
+// From days since 1970-01-01 and back, by eras of 400 years.
+Civil DaysToCivil(std::int64_t z)
 {
-    // Days from 1970-01-01 to the proleptic Gregorian date, by eras of 400 years.
     z += 719468;
     const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
     const auto doe = static_cast<unsigned>(z - era * 146097);
     const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
     const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
     const unsigned mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    y = static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2 ? 1 : 0);
+    Civil c;
+    c.day = doy - (153 * mp + 2) / 5 + 1;
+    c.month = mp < 10 ? mp + 3 : mp - 9;
+    c.year = static_cast<std::int64_t>(yoe) + era * 400 + (c.month <= 2 ? 1 : 0);
+    return c;
 }
 
-std::int64_t CivilToDays(std::int64_t y, unsigned m, unsigned d)
+std::int64_t CivilToDays(const Civil& c)
 {
-    y -= m <= 2 ? 1 : 0;
+    const std::int64_t y = c.year - (c.month <= 2 ? 1 : 0);
     const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
     const auto yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doy = (153 * (c.month > 2 ? c.month - 3 : c.month + 9) + 2) / 5 + c.day - 1;
     const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
 }
@@ -370,16 +420,13 @@ void Time(std::string& out, std::uint64_t seconds)
 // A day from 1970-01-01 and the seconds into it, as SheetCell gives them.
 void DateText(std::int64_t day, std::uint64_t seconds, std::string& out)
 {
-    std::int64_t y = 0;
-    unsigned m = 0;
-    unsigned d = 0;
-    DaysToCivil(day, y, m, d);
+    const Civil c = DaysToCivil(day);
     out.clear();
-    Digits(out, static_cast<std::uint64_t>(y), 4);
+    Digits(out, static_cast<std::uint64_t>(c.year), 4);
     out += '-';
-    Digits(out, m, 2);
+    Digits(out, c.month, 2);
     out += '-';
-    Digits(out, d, 2);
+    Digits(out, c.day, 2);
     if (seconds != 0) {
         out += ' ';
         Time(out, seconds);
@@ -397,29 +444,95 @@ constexpr std::int64_t day1904 = -24107;
 constexpr double last1900 = 2958465;
 constexpr double last1904 = 2957003;
 
-// A number of digits, at least one and at most most, read at p.
-bool Number(std::string_view s, std::size_t& p, std::size_t least, std::size_t most, unsigned& v)
-{
-    v = 0;
-    std::size_t n = 0;
-    while (p < s.size() && n < most && s[p] >= '0' && s[p] <= '9') {
-        v = v * 10 + static_cast<unsigned>(s[p] - '0');
+// Reads a text a character at a time.
+class Scan {
+public:
+    explicit Scan(std::string_view t) : s(t) {}
+    [[nodiscard]] bool End() const { return p == s.size(); }
+    [[nodiscard]] char Peek() const { return p < s.size() ? s[p] : '\0'; }
+    bool Take(char c)
+    {
+        if (Peek() != c || End()) {
+            return false;
+        }
         ++p;
-        ++n;
+        return true;
     }
-    return n >= least;
+    // Exactly width digits.
+    bool Digits(std::size_t width, unsigned& v)
+    {
+        v = 0;
+        for (std::size_t i = 0; i < width; ++i) {
+            if (!IsDigit(Peek())) {
+                return false;
+            }
+            v = v * 10 + static_cast<unsigned>(s[p++] - '0');
+        }
+        return true;
+    }
+    // One or more digits, their value bounded by cap; false for none.
+    bool Number(std::uint64_t cap, std::uint64_t& v)
+    {
+        v = 0;
+        const std::size_t from = p;
+        while (IsDigit(Peek())) {
+            v = std::min(v * 10 + static_cast<std::uint64_t>(s[p++] - '0'), cap);
+        }
+        return p > from;
+    }
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+private:
+    std::string_view s;
+    std::size_t p = 0;
+};
+
+// HH:MM[:SS[.fff]] after an ISO date, to the nearest second.
+bool IsoTime(Scan& in, std::uint64_t& seconds)
+{
+    unsigned h = 0;
+    unsigned mi = 0;
+    unsigned sec = 0;
+    if (!in.Digits(2, h) || !in.Take(':') || !in.Digits(2, mi)) {
+        return false;
+    }
+    bool up = false;
+    if (in.Take(':')) {
+        if (!in.Digits(2, sec)) {
+            return false;
+        }
+        if (in.Take('.') || in.Take(',')) {
+            up = in.Peek() >= '5' && in.Peek() <= '9';
+            std::uint64_t fraction = 0;
+            if (!in.Number(0, fraction)) {
+                return false;
+            }
+        }
+    }
+    if (h > 24 || mi > 59 || sec > 59 || (h == 24 && (mi != 0 || sec != 0 || up))) {
+        return false;
+    }
+    seconds = h * std::uint64_t{3600} + mi * std::uint64_t{60} + sec + (up ? 1 : 0);
+    return true;
 }
 
-}  // namespace
-
-bool ReadDouble(std::string_view text, double& value)
+// Z or +HH[:MM]: the writer's zone, read past.
+bool Zone(Scan& in)
 {
-    std::size_t p = 0;
-    const bool negative = !text.empty() && text[0] == '-';
-    if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
-        p = 1;
+    if (in.Take('Z')) {
+        return true;
     }
-    const std::string_view rest = text.substr(p);
+    if (!in.Take('+') && !in.Take('-')) {
+        return true;
+    }
+    unsigned h = 0;
+    unsigned m = 0;
+    return in.Digits(2, h) && (!in.Take(':') || in.Digits(2, m));
+}
+
+// What follows the sign of a number: inf, infinity or nan in any case.
+bool Special(std::string_view rest, bool negative, double& value)
+{
     if (FoldedEqual(rest, "inf") || FoldedEqual(rest, "infinity")) {
         value = negative ? -HUGE_VAL : HUGE_VAL;
         return true;
@@ -428,29 +541,86 @@ bool ReadDouble(std::string_view text, double& value)
         value = std::nan("");
         return true;
     }
-    // Up to 800 significant digits are read; past them, only whether any
-    // was not zero counts, which a digit 1 in their place keeps.
+    return false;
+}
+
+// Digits with a point, no exponent, at most nineteen significant digits:
+// most numbers a workbook saves, read into an integer without copying.
+bool Plain(std::string_view text, double& magnitude)
+{
+    std::uint64_t w = 0;
+    long n = 0;
+    long e = 0;
+    bool point = false;
+    bool any = false;
+    for (const char c : text) {
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (!Scan::IsDigit(c) || n == 19) {
+            return false;
+        }
+        any = true;
+        if (c != '0' || n > 0) {
+            w = w * 10 + static_cast<std::uint64_t>(c - '0');
+            ++n;
+        }
+        e -= point ? 1 : 0;
+    }
+    if (!any) {
+        return false;
+    }
+    while (w != 0 && w % 10 == 0) {
+        w /= 10;
+        --n;
+        ++e;
+    }
+    magnitude = w == 0 ? 0 : Small(w, n, e);
+    return true;
+}
+
+// An exponent, e-7 or E+05, added to exp; true where there is none.
+bool Exponent(Scan& in, long& exp)
+{
+    if (!in.Take('e') && !in.Take('E')) {
+        return true;
+    }
+    const bool down = in.Take('-');
+    if (!down) {
+        in.Take('+');
+    }
+    std::uint64_t e = 0;
+    if (!in.Number(100000, e)) {
+        return false;
+    }
+    exp += down ? -static_cast<long>(e) : static_cast<long>(e);
+    return true;
+}
+
+// The significant digits of a decimal before its exponent, up to 800;
+// past them, only whether any was not zero counts, which a digit 1 in
+// their place keeps. Where they end, 0 for no digit.
+std::size_t Significant(std::string_view text, std::string& digits, long& exp)
+{
     constexpr std::size_t kept = 800;
-    std::string digits;
-    long exp = 0;
     bool any = false;
     bool point = false;
     bool dropped = false;
+    std::size_t p = 0;
     for (; p < text.size(); ++p) {
         const char c = text[p];
         if (c == '.' && !point) {
             point = true;
             continue;
         }
-        if (c < '0' || c > '9') {
+        if (!Scan::IsDigit(c)) {
             break;
         }
         any = true;
         if (c == '0' && digits.empty()) {
             exp -= point ? 1 : 0;
-            continue;
-        }
-        if (digits.size() < kept) {
+        } else if (digits.size() < kept) {
             digits += c;
             exp -= point ? 1 : 0;
         } else {
@@ -458,38 +628,48 @@ bool ReadDouble(std::string_view text, double& value)
             exp += point ? 0 : 1;
         }
     }
-    if (!any) {
-        return false;
-    }
-    if (p < text.size() && (text[p] == 'e' || text[p] == 'E')) {
-        ++p;
-        const bool down = p < text.size() && text[p] == '-';
-        if (p < text.size() && (text[p] == '-' || text[p] == '+')) {
-            ++p;
-        }
-        long e = 0;
-        const std::size_t start = p;
-        for (; p < text.size() && text[p] >= '0' && text[p] <= '9'; ++p) {
-            e = std::min(e * 10 + (text[p] - '0'), 100000L);
-        }
-        if (p == start) {
-            return false;
-        }
-        exp += down ? -e : e;
-    }
-    if (p != text.size()) {
-        return false;
-    }
     if (dropped) {
         digits += '1';
         --exp;
+    }
+    return any ? p : 0;
+}
+
+// Any decimal, an exponent perhaps following its digits.
+bool General(std::string_view text, double& magnitude)
+{
+    std::string digits;
+    long exp = 0;
+    const std::size_t end = Significant(text, digits, exp);
+    if (end == 0) {
+        return false;
+    }
+    Scan rest(text.substr(end));
+    if (!Exponent(rest, exp) || !rest.End()) {
+        return false;
     }
     while (!digits.empty() && digits.back() == '0') {
         digits.pop_back();
         ++exp;
     }
-    const double v = digits.empty() ? 0 : Decimal(digits, exp);
-    value = negative ? -v : v;
+    magnitude = digits.empty() ? 0 : Decimal(digits, exp);
+    return true;
+}
+
+}  // namespace
+
+bool ReadDouble(std::string_view text, double& value)
+{
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::string_view rest = text.substr(!text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0);
+    if (Special(rest, negative, value)) {
+        return true;
+    }
+    double magnitude = 0;
+    if (!Plain(rest, magnitude) && !General(rest, magnitude)) {
+        return false;
+    }
+    value = negative ? -magnitude : magnitude;
     return true;
 }
 
@@ -509,21 +689,21 @@ bool NumberText(double value, std::string& out)
 
 bool SerialDate(double serial, bool from1904, std::string& out)
 {
-    if (!(serial >= 0) || serial > (from1904 ? last1904 : last1900) + 1) {
+    const double last = from1904 ? last1904 : last1900;
+    if (!(serial >= 0) || serial > last + 1) {
         out = "a date outside the years 1900 to 9999";
         return false;
     }
     // The whole days and the seconds of the fraction, to the nearest, exactly.
     const auto bits = std::bit_cast<std::uint64_t>(serial);
     const int field = static_cast<int>(bits >> 52);
-    std::uint64_t m = (bits & mantissaMask) | (field != 0 ? std::uint64_t{1} << 52 : 0);
-    const int e2 = (field != 0 ? field : 1) - 1075;
+    const std::uint64_t m = (bits & mantissaMask) | (field != 0 ? std::uint64_t{1} << 52 : 0);
+    const int shift = 1075 - (field != 0 ? field : 1);
     std::uint64_t days = 0;
     std::uint64_t seconds = 0;
-    if (e2 >= 0) {
-        days = m << e2;
+    if (shift <= 0) {
+        days = m << -shift;
     } else {
-        const int shift = -e2;
         days = shift < 64 ? m >> shift : 0;
         const std::uint64_t fraction = shift < 64 ? m & ((std::uint64_t{1} << shift) - 1) : m;
         // 86400 is 675 * 2^7; the fraction is below 2^53, so 675 times it fits.
@@ -535,11 +715,9 @@ bool SerialDate(double serial, bool from1904, std::string& out)
             seconds = (scaled >> down) + ((scaled >> (down - 1)) & 1U);
         }
     }
-    if (seconds >= secondsPerDay) {
-        ++days;
-        seconds -= secondsPerDay;
-    }
-    if (days > static_cast<std::uint64_t>(from1904 ? last1904 : last1900)) {
+    days += seconds / secondsPerDay;
+    seconds %= secondsPerDay;
+    if (static_cast<double>(days) > last) {
         out = "a date outside the years 1900 to 9999";
         return false;
     }
@@ -548,11 +726,11 @@ bool SerialDate(double serial, bool from1904, std::string& out)
         DateText(day1904 + n, seconds, out);
         return true;
     }
+    if (n == 0 && seconds == 0) {
+        out = "0 January 1900, a day that never was";
+        return false;
+    }
     if (n == 0) {
-        if (seconds == 0) {
-            out = "0 January 1900, a day that never was";
-            return false;
-        }
         // A time of day alone, as a time format shows it.
         out.clear();
         Time(out, seconds);
@@ -566,70 +744,29 @@ bool SerialDate(double serial, bool from1904, std::string& out)
     return true;
 }
 
-bool IsoDate(std::string_view s, std::string& out)
+bool IsoDate(std::string_view text, std::string& out)
 {
-    std::size_t p = 0;
+    Scan in(text);
     unsigned y = 0;
-    unsigned mo = 0;
-    unsigned d = 0;
-    if (!Number(s, p, 4, 4, y) || p >= s.size() || s[p++] != '-' || !Number(s, p, 2, 2, mo) || p >= s.size() ||
-        s[p++] != '-' || !Number(s, p, 2, 2, d)) {
+    Civil c;
+    if (!in.Digits(4, y) || !in.Take('-') || !in.Digits(2, c.month) || !in.Take('-') || !in.Digits(2, c.day)) {
         return false;
     }
+    c.year = y;
     static constexpr std::array<unsigned, 12> lengths{31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    if (mo < 1 || mo > 12 || d < 1 || d > lengths.at(mo - 1) || (mo == 2 && d == 29 && !leap)) {
+    if (c.month < 1 || c.month > 12 || c.day < 1 || c.day > lengths.at(c.month - 1) ||
+        (c.month == 2 && c.day == 29 && !leap)) {
         return false;
     }
     std::uint64_t seconds = 0;
-    if (p < s.size() && (s[p] == 'T' || s[p] == ' ')) {
-        ++p;
-        unsigned h = 0;
-        unsigned mi = 0;
-        unsigned sec = 0;
-        if (!Number(s, p, 2, 2, h) || p >= s.size() || s[p++] != ':' || !Number(s, p, 2, 2, mi)) {
-            return false;
-        }
-        bool up = false;
-        if (p < s.size() && s[p] == ':') {
-            ++p;
-            if (!Number(s, p, 2, 2, sec)) {
-                return false;
-            }
-            if (p < s.size() && (s[p] == '.' || s[p] == ',')) {
-                ++p;
-                const std::size_t start = p;
-                while (p < s.size() && s[p] >= '0' && s[p] <= '9') {
-                    ++p;
-                }
-                if (p == start) {
-                    return false;
-                }
-                up = s[start] >= '5';
-            }
-        }
-        if (h > 24 || mi > 59 || sec > 59 || (h == 24 && (mi != 0 || sec != 0 || up))) {
-            return false;
-        }
-        seconds = h * std::uint64_t{3600} + mi * std::uint64_t{60} + sec + (up ? 1 : 0);
-    }
-    // A zone is the writer's; the date and time are as it wrote them.
-    if (p < s.size() && s[p] == 'Z') {
-        ++p;
-    } else if (p < s.size() && (s[p] == '+' || s[p] == '-')) {
-        ++p;
-        unsigned zh = 0;
-        unsigned zm = 0;
-        if (!Number(s, p, 2, 2, zh) || (p < s.size() && s[p] == ':' && (++p, !Number(s, p, 2, 2, zm)))) {
-            return false;
-        }
-    }
-    if (p != s.size()) {
+    if ((in.Take('T') || in.Take(' ')) && !IsoTime(in, seconds)) {
         return false;
     }
-    std::int64_t day = CivilToDays(y, mo, d);
-    day += static_cast<std::int64_t>(seconds / secondsPerDay);
-    DateText(day, seconds % secondsPerDay, out);
+    if (!Zone(in) || !in.End()) {
+        return false;
+    }
+    DateText(CivilToDays(c) + static_cast<std::int64_t>(seconds / secondsPerDay), seconds % secondsPerDay, out);
     return true;
 }
 

@@ -46,6 +46,7 @@ std::size_t Decimals(std::string_view digits)
 // A number's vote over a column of values: for where it has a unit and
 // the values have none (100 JPY), or it is whole and they all have as many
 // decimals (2023 over 8.44, as a year names a column); else against.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a row and a column, as Vote's
 int ValueVote(const Sample& r, std::size_t k, std::size_t c, const Judgement& first)
 {
     Tally t;

@@ -1,6 +1,7 @@
 // Which of a workbook's number formats show dates: Excel stores a date as a
 // number of days, and only the cell's format tells it from any number.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -40,12 +41,35 @@ bool ElapsedTime(std::string_view inside)
     if (c != 'h' && c != 'm' && c != 's') {
         return false;
     }
-    for (const char d : inside) {
-        if (Lower(d) != c) {
-            return false;
-        }
+    return std::all_of(inside.begin(), inside.end(), [c](char d) { return Lower(d) == c; });
+}
+
+// Where a part of a code that is not a date's letter or digit ends: quoted
+// text, an escaped character, a space as wide as one, a fill, brackets (an
+// elapsed time among them sets elapsed), AM/PM; i itself where none starts.
+std::size_t Passed(std::string_view code, std::size_t i, bool& elapsed)
+{
+    const char c = code[i];
+    if (c == '"') {
+        const std::size_t close = code.find('"', i + 1);
+        return close == std::string_view::npos ? code.size() : close + 1;
     }
-    return true;
+    if (c == '\\' || c == '_' || c == '*') {
+        return std::min(i + 2, code.size());
+    }
+    if (c == '[') {
+        const std::size_t close = code.find(']', i + 1);
+        const std::size_t end = close == std::string_view::npos ? code.size() : close;
+        elapsed = elapsed || ElapsedTime(code.substr(i + 1, end - i - 1));
+        return std::min(end + 1, code.size());
+    }
+    if (StartsWithFolded(code.substr(i), "am/pm")) {
+        return i + 5;
+    }
+    if (StartsWithFolded(code.substr(i), "a/p")) {
+        return i + 3;
+    }
+    return i;
 }
 
 }  // namespace
@@ -64,38 +88,20 @@ bool IsDateCode(std::string_view code)
 {
     bool date = false;
     bool number = false;
-    bool afterSeconds = false;  // s seen, then its point: zeros are its fraction
-    char last = 0;              // the last date letter
-    for (std::size_t i = 0; i < code.size(); ++i) {
-        const char c = Lower(code[i]);
-        const bool fraction = afterSeconds;
-        afterSeconds = false;
-        if (c == '"') {
-            const std::size_t close = code.find('"', i + 1);
-            i = close == std::string_view::npos ? code.size() : close;
-        } else if (c == '\\' || c == '_' || c == '*') {
-            ++i;  // an escaped character, a space as wide as one, a fill
-        } else if (c == '[') {
-            const std::size_t close = code.find(']', i + 1);
-            const std::size_t end = close == std::string_view::npos ? code.size() : close;
-            if (ElapsedTime(code.substr(i + 1, end - i - 1))) {
-                date = true;
-            }
-            i = end;
-        } else if (StartsWithFolded(code.substr(i), "am/pm")) {
-            i += 4;
-        } else if (StartsWithFolded(code.substr(i), "a/p")) {
-            i += 2;
-        } else if (c == 'd' || c == 'm' || c == 'y' || c == 'h' || c == 's') {
-            date = true;
-            last = c;
-        } else if (c == '.' && last == 's' && i > 0 && Lower(code[i - 1]) == 's') {
-            afterSeconds = true;
-        } else if (c == '0' && fraction) {
-            afterSeconds = true;
-        } else if (c == '0' || c == '#' || c == '?') {
-            number = true;
+    bool fraction = false;  // after ss. : zeros are the second's fraction
+    for (std::size_t i = 0; i < code.size();) {
+        const std::size_t next = Passed(code, i, date);
+        if (next != i) {
+            fraction = false;
+            i = next;
+            continue;
         }
+        const char c = Lower(code[i]);
+        const bool seconds = c == '.' && i > 0 && Lower(code[i - 1]) == 's';
+        date = date || c == 'd' || c == 'm' || c == 'y' || c == 'h' || c == 's';
+        number = number || ((c == '0' && !fraction) || c == '#' || c == '?');
+        fraction = seconds || (fraction && c == '0');
+        ++i;
     }
     return date && !number;
 }

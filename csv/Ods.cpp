@@ -72,47 +72,46 @@ bool Count(const Xml& x, std::string_view name, std::uint64_t& n)
     return n > 0;
 }
 
+// One part of a duration, 09H: its number and unit, past a fraction of a
+// second, which rounds up at .5.
+bool DurationPart(std::string_view s, std::size_t& p, std::uint64_t& v, char& unit, bool& up)
+{
+    v = 0;
+    const std::size_t start = p;
+    while (p < s.size() && s[p] >= '0' && s[p] <= '9' && p - start < 12) {
+        v = v * 10 + static_cast<std::uint64_t>(s[p++] - '0');
+    }
+    if (p == start || p == s.size()) {
+        return false;
+    }
+    if (s[p] == '.') {
+        up = p + 1 < s.size() && s[p + 1] >= '5' && s[p + 1] <= '9';
+        p = s.find('S', p);
+        if (p == std::string_view::npos) {
+            return false;
+        }
+    }
+    unit = s[p++];
+    return unit == 'H' || unit == 'M' || unit == 'S';
+}
+
 // PT09H30M00S as 09:30:00; false where it is no such duration.
 bool Duration(std::string_view s, std::string& out)
 {
     if (s.size() < 3 || s.substr(0, 2) != "PT") {
         return false;
     }
-    std::uint64_t h = 0;
-    std::uint64_t m = 0;
-    std::uint64_t sec = 0;
+    std::uint64_t total = 0;
     bool up = false;
-    std::size_t p = 2;
-    while (p < s.size()) {
+    for (std::size_t p = 2; p < s.size();) {
         std::uint64_t v = 0;
-        const std::size_t start = p;
-        while (p < s.size() && s[p] >= '0' && s[p] <= '9' && p - start < 12) {
-            v = v * 10 + static_cast<std::uint64_t>(s[p++] - '0');
-        }
-        if (p == start || p == s.size()) {
+        char unit = 0;
+        if (!DurationPart(s, p, v, unit, up)) {
             return false;
         }
-        if (s[p] == '.' && p + 1 < s.size()) {
-            up = s[p + 1] >= '5' && s[p + 1] <= '9';
-            while (p < s.size() && s[p] != 'S') {
-                ++p;
-            }
-            if (p == s.size()) {
-                return false;
-            }
-        }
-        const char unit = s[p++];
-        if (unit == 'H') {
-            h = v;
-        } else if (unit == 'M') {
-            m = v;
-        } else if (unit == 'S') {
-            sec = v;
-        } else {
-            return false;
-        }
+        total += unit == 'H' ? v * 3600 : unit == 'M' ? v * 60 : v;
     }
-    const std::uint64_t total = h * 3600 + m * 60 + sec + (up ? 1 : 0);
+    total += up ? 1 : 0;
     out.clear();
     const std::string hours = std::to_string(total / 3600);
     out += hours.size() < 2 ? "0" + hours : hours;
@@ -122,6 +121,70 @@ bool Duration(std::string_view s, std::string& out)
         out += static_cast<char>('0' + part % 10);
     }
     return true;
+}
+
+std::string_view Attr(const Xml& x, std::string_view uri, std::string_view name)
+{
+    return x.Attribute(uri, name).value_or(std::string_view());
+}
+
+// What a cell's attributes say of it, kept past its paragraphs, which
+// replace them as the reader's last start.
+struct Typed {
+    std::string type;      // office:value-type
+    bool error = false;    // calcext:value-type error: a formula's error
+    bool formula = false;
+    bool given = false;    // a string's value in office:string-value
+    std::string stored;    // the value attribute, for a message
+    bool known = true;     // a value type OpenDocument has
+};
+
+// The cell's value as its attributes give it; false where the type is
+// unknown or the value is none (stored then names it).
+bool FromAttributes(const Xml& x, Typed& t, SheetCell& cell)
+{
+    t.type = Attr(x, officeSpace, "value-type");
+    t.error = Attr(x, calcSpace, "value-type") == "error";
+    t.formula = x.Attribute(tableSpace, "formula").has_value();
+    const std::string& type = t.type;
+    if (type == "float" || type == "percentage" || type == "currency") {
+        t.stored = Attr(x, officeSpace, "value");
+        double d = 0;
+        if (!ReadDouble(t.stored, d)) {
+            return false;
+        }
+        cell.type = NumberText(d, cell.text) ? CellType::number : CellType::error;
+        cell.text = cell.type == CellType::error ? "#NUM!" : cell.text;
+        return true;
+    }
+    if (type == "date") {
+        t.stored = Attr(x, officeSpace, "date-value");
+        cell.type = CellType::date;
+        return IsoDate(t.stored, cell.text);
+    }
+    if (type == "time") {
+        // A time of day or a duration: its text, never a value or a day.
+        t.stored = Attr(x, officeSpace, "time-value");
+        cell.type = CellType::text;
+        t.given = true;
+        return Duration(t.stored, cell.text);
+    }
+    if (type == "boolean") {
+        t.stored = Attr(x, officeSpace, "boolean-value");
+        cell.type = CellType::boolean;
+        cell.text = t.stored == "true" ? "TRUE" : "FALSE";
+        return t.stored == "true" || t.stored == "false";
+    }
+    if (type == "string" || type.empty()) {
+        cell.type = t.error ? CellType::error : CellType::text;
+        if (const auto v = x.Attribute(officeSpace, "string-value")) {
+            cell.text = *v;
+            t.given = true;
+        }
+        return true;
+    }
+    t.known = false;
+    return false;
 }
 
 class OdsSheet : public SheetStream {
@@ -134,11 +197,18 @@ public:
 
 private:
     bool Find(std::string& why);
+    Workbook::Result Start(SheetRow& row, std::string& why);
     bool Row(SheetRow& row, std::uint64_t repeat, std::string& why);
     bool Cell(SheetRow& row, bool covered, std::string& why);
+    bool Paragraphs(std::string& why);
     bool Paragraph(std::string& why);
-    bool Add(std::string_view text, std::size_t column, std::string& why);
-    std::string Place(std::size_t column) const { return CellPlace(name, column, static_cast<std::size_t>(rowNumber)); }
+    bool Inline(std::size_t& inside, std::string& why);
+    bool Add(std::string_view more, std::string& why);
+    bool Lay(SheetRow& row, SheetCell& cell, std::uint64_t repeat, std::string& why);
+    [[nodiscard]] std::string Place(std::size_t at) const
+    {
+        return CellPlace(name, at, static_cast<std::size_t>(rowNumber));
+    }
 
     XmlPart part;
     std::size_t index;
@@ -179,6 +249,30 @@ bool OdsSheet::Find(std::string& why)
     }
 }
 
+// An element of the table: a row read, a group of rows entered, the rest
+// passed over. row where a row with a cell was read, end otherwise.
+Workbook::Result OdsSheet::Start(SheetRow& row, std::string& why)
+{
+    const Xml& x = part.X();
+    if (Is(x, tableSpace, "table-row")) {
+        std::uint64_t repeat = 1;
+        if (!Count(x, "number-rows-repeated", repeat)) {
+            why = "sheet \"" + name + "\", row " + std::to_string(rowNumber) + ": a repeat count that is no number";
+            return Workbook::Result::failed;
+        }
+        if (!Row(row, repeat, why)) {
+            return Workbook::Result::failed;
+        }
+        return row.cells.empty() ? Workbook::Result::end : Workbook::Result::row;
+    }
+    if (Is(x, tableSpace, "table-header-rows") || Is(x, tableSpace, "table-rows") ||
+        Is(x, tableSpace, "table-row-group")) {
+        ++depth;
+        return Workbook::Result::end;
+    }
+    return Skip(part, why) ? Workbook::Result::end : Workbook::Result::failed;
+}
+
 Workbook::Result OdsSheet::Next(SheetRow& row, std::string& why)
 {
     if (!found) {
@@ -198,29 +292,11 @@ Workbook::Result OdsSheet::Next(SheetRow& row, std::string& why)
         if (e == Event::end) {
             over = depth == 0;
             depth -= depth == 0 ? 0 : 1;
-            continue;
-        }
-        if (e != Event::start) {
-            continue;
-        }
-        const Xml& x = part.X();
-        if (Is(x, tableSpace, "table-row")) {
-            std::uint64_t repeat = 1;
-            if (!Count(x, "number-rows-repeated", repeat)) {
-                why = "sheet \"" + name + "\", row " + std::to_string(rowNumber) + ": a repeat count that is no number";
-                return Workbook::Result::failed;
+        } else if (e == Event::start) {
+            const Workbook::Result r = Start(row, why);
+            if (r != Workbook::Result::end) {
+                return r;
             }
-            if (!Row(row, repeat, why)) {
-                return Workbook::Result::failed;
-            }
-            if (!row.cells.empty()) {
-                return Workbook::Result::row;
-            }
-        } else if (Is(x, tableSpace, "table-header-rows") || Is(x, tableSpace, "table-rows") ||
-                   Is(x, tableSpace, "table-row-group")) {
-            ++depth;
-        } else if (!Skip(part, why)) {
-            return Workbook::Result::failed;
         }
     }
     over = true;
@@ -270,90 +346,39 @@ bool OdsSheet::Cell(SheetRow& row, bool covered, std::string& why)
         why = Place(column) + " has a repeat count that is no number";
         return false;
     }
-    const std::string type(x.Attribute(officeSpace, "value-type").value_or(""));
-    const std::string calcType(x.Attribute(calcSpace, "value-type").value_or(""));
-    const bool formula = x.Attribute(tableSpace, "formula").has_value();
-    std::string attribute;  // the value as the cell's attributes give it
-    SheetCell cell;
-    cell.column = column;
-    bool ok = true;
-    bool given = false;  // the string's value in an attribute, not its paragraphs
     if (covered) {
-        cell.type = CellType::empty;  // a merged area's hidden part
-    } else if (type == "float" || type == "percentage" || type == "currency") {
-        double d = 0;
-        const std::string_view v = x.Attribute(officeSpace, "value").value_or("");
-        ok = ReadDouble(v, d);
-        cell.type = NumberText(d, cell.text) ? CellType::number : CellType::error;
-        cell.text = cell.type == CellType::error ? "#NUM!" : cell.text;
-        attribute = v;
-    } else if (type == "date") {
-        attribute = x.Attribute(officeSpace, "date-value").value_or("");
-        ok = IsoDate(attribute, cell.text);
-        cell.type = CellType::date;
-    } else if (type == "time") {
-        attribute = x.Attribute(officeSpace, "time-value").value_or("");
-        ok = Duration(attribute, cell.text);
-        cell.type = CellType::text;
-    } else if (type == "boolean") {
-        attribute = x.Attribute(officeSpace, "boolean-value").value_or("");
-        ok = attribute == "true" || attribute == "false";
-        cell.type = CellType::boolean;
-        cell.text = attribute == "true" ? "TRUE" : "FALSE";
-    } else if (type == "string" || type.empty()) {
-        cell.type = calcType == "error" ? CellType::error : CellType::text;
-        if (const auto s = x.Attribute(officeSpace, "string-value")) {
-            cell.text = *s;
-            given = true;
-        }
-    } else {
-        why = Place(column) + " has a value type \"" + type + "\" that no spreadsheet's cell has";
+        // A merged area's hidden part: empty, whatever it keeps.
+        column = static_cast<std::size_t>(std::min<std::uint64_t>(column + repeat, rowLimit));
+        return Skip(part, why);
+    }
+    Typed t;
+    SheetCell cell;
+    if (!FromAttributes(x, t, cell)) {
+        why = !t.known ? Place(column) + " has a value type \"" + t.type + "\" that no spreadsheet's cell has"
+                  : Place(column) + " holds \"" + t.stored + "\" as its " + t.type + " value, which is none";
         return false;
     }
-    if (!ok) {
-        why = Place(column) + " holds \"" + attribute + "\" as its " + type + " value, which is none";
+    if (!Paragraphs(why)) {
         return false;
     }
-    // The paragraphs: the text of a string, or of a cell with no value type.
-    text.clear();
-    bool paragraphs = false;
-    for (;;) {
-        const Event e = part.Next(why);
-        if (e == Event::failed) {
-            return false;
-        }
-        if (e == Event::end) {
-            break;
-        }
-        if (e != Event::start) {
-            continue;
-        }
-        if (Is(x, textSpace, "p")) {
-            if (paragraphs) {
-                text += '\n';
-            }
-            paragraphs = true;
-            if (!Paragraph(why)) {
-                return false;
-            }
-        } else if (!Skip(part, why)) {
-            return false;
-        }
-    }
-    // What follows the paragraphs, the cell's attributes are gone.
-    if (!covered && cell.type == CellType::text && type != "time" && !given) {
+    // The paragraphs are a string's text, an error's as it is shown.
+    if ((cell.type == CellType::text && !t.given) || (cell.type == CellType::error && t.error && cell.text.empty())) {
         cell.text = text;
     }
-    if (cell.type == CellType::error && calcType == "error" && cell.text.empty()) {
-        cell.text = text;
-    }
-    if (!covered && type.empty() && formula && cell.text.empty()) {
+    if (t.type.empty() && t.formula && cell.text.empty()) {
         why = Place(column) +
               " holds a formula with no value saved: open the workbook in LibreOffice and save it again, which saves "
               "each formula's value, then read that copy";
         return false;
     }
-    if (covered || cell.text.empty()) {
+    return Lay(row, cell, repeat, why);
+}
+
+// The cell, repeated: copied as often, where it has content, as far as the
+// last column; counted past otherwise.
+bool OdsSheet::Lay(SheetRow& row, SheetCell& cell, std::uint64_t repeat, std::string& why)
+{
+    if (cell.text.empty()) {
         column = static_cast<std::size_t>(std::min<std::uint64_t>(column + repeat, rowLimit));
         return true;
     }
@@ -369,65 +394,98 @@ bool OdsSheet::Cell(SheetRow& row, bool covered, std::string& why)
     return true;
 }
 
-bool OdsSheet::Add(std::string_view more, std::size_t at, std::string& why)
+// The cell's paragraphs into text, joined by line feeds; what else it
+// holds (a note, a drawing) passed over.
+bool OdsSheet::Paragraphs(std::string& why)
 {
-    if (text.size() + more.size() > longestCell) {
-        why = Place(at) + " holds more than 16 MiB of text, past what a cell may hold here";
-        return false;
-    }
-    text += more;
-    return true;
-}
-
-// A paragraph's text, its start the last event: spans and links read
-// through, text:s as its spaces, a tab and a line break as themselves,
-// notes left out. Its white space is kept as it stands: LibreOffice saves
-// runs of spaces both ways, as text:s and as they are.
-bool OdsSheet::Paragraph(std::string& why)
-{
-    for (std::size_t depth = 0;;) {
+    text.clear();
+    bool first = true;
+    for (;;) {
         const Event e = part.Next(why);
         if (e == Event::failed) {
             return false;
         }
         if (e == Event::end) {
-            if (depth == 0) {
-                return true;
-            }
-            --depth;
-            continue;
-        }
-        const Xml& x = part.X();
-        if (e == Event::text) {
-            if (!Add(x.Text(), column, why)) {
-                return false;
-            }
-            continue;
+            return true;
         }
         if (e != Event::start) {
             continue;
         }
-        bool ok = true;
-        if (Is(x, textSpace, "s")) {
-            std::uint64_t n = 1;
-            if (const auto c = x.Attribute(textSpace, "c")) {
-                n = 0;
-                for (const char d : *c) {
-                    n = d >= '0' && d <= '9' ? std::min<std::uint64_t>(n * 10 + static_cast<std::uint64_t>(d - '0'), longestCell + 1) : n;
-                }
+        if (!Is(part.X(), textSpace, "p")) {
+            if (!Skip(part, why)) {
+                return false;
             }
-            ok = Add(std::string(static_cast<std::size_t>(std::min<std::uint64_t>(n, longestCell + 1)), ' '), column, why) &&
-                 Skip(part, why);
-        } else if (Is(x, textSpace, "tab")) {
-            ok = Add("\t", column, why) && Skip(part, why);
-        } else if (Is(x, textSpace, "line-break")) {
-            ok = Add("\n", column, why) && Skip(part, why);
-        } else if (x.Uri() == textSpace && x.Name() != "note") {
-            ++depth;  // a span, a link: their text is the paragraph's
-        } else {
-            ok = Skip(part, why);
+            continue;
         }
-        if (!ok) {
+        if (!first && !Add("\n", why)) {
+            return false;
+        }
+        first = false;
+        if (!Paragraph(why)) {
+            return false;
+        }
+    }
+}
+
+bool OdsSheet::Add(std::string_view more, std::string& why)
+{
+    if (!Append(text, more, longestCell)) {
+        why = Place(column) + " holds more than 16 MiB of text, past what a cell may hold here";
+        return false;
+    }
+    return true;
+}
+
+// An element inside a paragraph, its start the last event: text:s as its
+// spaces, a tab and a line break as themselves, a span or a link entered
+// (depth counts them), a note and the rest passed over.
+bool OdsSheet::Inline(std::size_t& inside, std::string& why)
+{
+    const Xml& x = part.X();
+    if (Is(x, textSpace, "s")) {
+        std::uint64_t n = 1;
+        if (const auto c = x.Attribute(textSpace, "c")) {
+            n = 0;
+            for (const char d : *c) {
+                n = d >= '0' && d <= '9' ? std::min<std::uint64_t>(n * 10 + static_cast<std::uint64_t>(d - '0'), longestCell + 1)
+                                         : n;
+            }
+        }
+        return Add(std::string(static_cast<std::size_t>(n), ' '), why) && Skip(part, why);
+    }
+    if (Is(x, textSpace, "tab")) {
+        return Add("\t", why) && Skip(part, why);
+    }
+    if (Is(x, textSpace, "line-break")) {
+        return Add("\n", why) && Skip(part, why);
+    }
+    if (x.Uri() == textSpace && x.Name() != "note") {
+        ++inside;
+        return true;
+    }
+    return Skip(part, why);
+}
+
+// A paragraph's text, its start the last event. Its white space is kept as
+// it stands: LibreOffice saves runs of spaces both ways, as text:s and as
+// they are.
+bool OdsSheet::Paragraph(std::string& why)
+{
+    for (std::size_t inside = 0;;) {
+        const Event e = part.Next(why);
+        if (e == Event::failed) {
+            return false;
+        }
+        if (e == Event::end) {
+            if (inside == 0) {
+                return true;
+            }
+            --inside;
+        } else if (e == Event::text) {
+            if (!Add(part.X().Text(), why)) {
+                return false;
+            }
+        } else if (e == Event::start && !Inline(inside, why)) {
             return false;
         }
     }
@@ -440,13 +498,17 @@ public:
     std::unique_ptr<SheetStream> Begin(std::size_t sheet, std::string& why) override;
 
 private:
+    bool Mimetype(std::string& why);
+    bool Names(std::string& why);
+
     const InputFile& in;
     const Zip& zip;
     std::vector<std::string> names;
     const ZipEntry* content = nullptr;
 };
 
-bool OdsBook::Open(std::vector<std::string>& sheets, std::string& why)
+// The mimetype entry, which names the document's kind.
+bool OdsBook::Mimetype(std::string& why)
 {
     const ZipEntry* mime = FindPart(zip, "mimetype", "the document's type", why);
     if (mime == nullptr) {
@@ -454,26 +516,24 @@ bool OdsBook::Open(std::vector<std::string>& sheets, std::string& why)
     }
     std::string type;
     ZipReader reader(in, *mime);
-    for (bool done = false; !done;) {
+    for (bool done = false; !done && type.size() <= 200;) {
         if (!reader.Read(type, 256, done, why)) {
             return false;
         }
-        if (type.size() > 200) {
-            break;
-        }
     }
-    if (type != spreadsheetType && type != std::string(spreadsheetType) + "-template") {
-        constexpr std::string_view family = "application/vnd.oasis.opendocument.";
-        why = type.compare(0, family.size(), family) == 0
-                  ? "an OpenDocument file of another kind (" + type + "), not a spreadsheet"
-                  : std::string("a ZIP archive, but no spreadsheet: its mimetype entry names none");
-        return false;
+    if (type == spreadsheetType || type == std::string(spreadsheetType) + "-template") {
+        return true;
     }
-    content = FindPart(zip, "content.xml", "the spreadsheet's content", why);
-    if (content == nullptr) {
-        return false;
-    }
-    // The tables' names: one pass over the content, each table passed over.
+    constexpr std::string_view family = "application/vnd.oasis.opendocument.";
+    why = type.compare(0, family.size(), family) == 0
+              ? "an OpenDocument file of another kind (" + type + "), not a spreadsheet"
+              : std::string("a ZIP archive, but no spreadsheet: its mimetype entry names none");
+    return false;
+}
+
+// The tables' names: one pass over the content, each table passed over.
+bool OdsBook::Names(std::string& why)
+{
     XmlPart part(in, *content);
     bool inside = false;
     for (;;) {
@@ -482,7 +542,7 @@ bool OdsBook::Open(std::vector<std::string>& sheets, std::string& why)
             return false;
         }
         if (e == Event::done || (e == Event::end && inside)) {
-            break;
+            return true;
         }
         if (e != Event::start) {
             continue;
@@ -493,19 +553,29 @@ bool OdsBook::Open(std::vector<std::string>& sheets, std::string& why)
             continue;
         }
         if (Is(x, tableSpace, "table")) {
-            names.emplace_back(x.Attribute(tableSpace, "name").value_or(""));
+            names.emplace_back(Attr(x, tableSpace, "name"));
         }
         if (!Skip(part, why)) {
             return false;
         }
     }
+}
+
+bool OdsBook::Open(std::vector<std::string>& sheets, std::string& why)
+{
+    if (!Mimetype(why)) {
+        return false;
+    }
+    content = FindPart(zip, "content.xml", "the spreadsheet's content", why);
+    if (content == nullptr || !Names(why)) {
+        return false;
+    }
     sheets = names;
     return true;
 }
 
-std::unique_ptr<SheetStream> OdsBook::Begin(std::size_t sheet, std::string& why)
+std::unique_ptr<SheetStream> OdsBook::Begin(std::size_t sheet, std::string& /*why*/)
 {
-    (void)why;
     return std::make_unique<OdsSheet>(in, *content, sheet, names.at(sheet));
 }
 

@@ -70,8 +70,6 @@ std::string CellPlace(std::string_view sheet, std::size_t column, std::size_t ro
 }
 
 struct Workbook::Reading {
-    explicit Reading(const InputFile& i) : in(i) {}
-    const InputFile& in;
     Zip zip;
     std::string_view kind;
     std::vector<std::string> sheets;
@@ -84,7 +82,7 @@ Workbook::~Workbook() = default;
 
 bool Workbook::Open(const InputFile& in, std::string& why)
 {
-    reading = std::make_unique<Reading>(in);
+    reading = std::make_unique<Reading>();
     Reading& r = *reading;
     if (!r.zip.Open(in, why)) {
         return false;

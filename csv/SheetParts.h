@@ -23,6 +23,21 @@ constexpr std::size_t longestCell = std::size_t{16} << 20;
 // Columns A to XFD, as Excel has them.
 constexpr std::size_t columnCount = 16384;
 
+// Appends more to out unless it would pass most: a text past a megabyte
+// takes its bound's room at once, so that growing never holds two large
+// copies.
+inline bool Append(std::string& out, std::string_view more, std::size_t most)
+{
+    if (out.size() + more.size() > most) {
+        return false;
+    }
+    if (out.size() + more.size() > out.capacity() && out.size() >= (std::size_t{1} << 20)) {
+        out.reserve(most);
+    }
+    out += more;
+    return true;
+}
+
 // One entry of the package as XML events, its bytes inflated a piece at a
 // time; a fault names the part and its line.
 class XmlPart {

@@ -4,10 +4,12 @@
 // and a sheet's XML is read a row at a time.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -74,12 +76,10 @@ bool TextOf(XmlPart& part, std::string& out, std::size_t most, bool& tooLong, st
             return false;
         }
         if (e == Event::text) {
-            const std::string_view t = part.X().Text();
-            if (out.size() + t.size() > most) {
+            if (!Append(out, part.X().Text(), most)) {
                 tooLong = true;
                 return false;
             }
-            out += t;
         } else if (e == Event::start) {
             if (!Skip(part, why)) {
                 return false;
@@ -257,6 +257,14 @@ struct Shared {
     bool from1904 = false;
 };
 
+// What a cell's element holds, read before its type is applied.
+struct Held {
+    std::string type;  // t: n, s, str, inlineStr, b, e, d
+    std::uint64_t style = 0;
+    bool value = false;  // a v, or an inline string
+    bool formula = false;
+};
+
 class OfficeSheet : public SheetStream {
 public:
     OfficeSheet(const InputFile& in, const ZipEntry& entry, const Shared& s, std::string n, std::vector<Merge> m)
@@ -267,10 +275,18 @@ public:
     Workbook::Result Next(SheetRow& row, std::string& why) override;
 
 private:
+    Workbook::Result Start(SheetRow& row, std::string& why);
     bool Row(SheetRow& row, std::string& why);
+    void Merged();
     bool Cell(SheetRow& row, std::string& why);
-    bool Covered(std::size_t column) const;
-    std::string Place(std::size_t column) const { return CellPlace(name, column, static_cast<std::size_t>(rowNumber)); }
+    bool Contents(Held& held, std::size_t column, std::string& why);
+    bool Typed(const Held& held, SheetCell& cell, std::string& why);
+    bool Number(const Held& held, SheetCell& cell, std::string& why);
+    [[nodiscard]] bool Covered(std::size_t column) const;
+    [[nodiscard]] std::string Place(std::size_t column) const
+    {
+        return CellPlace(name, column, static_cast<std::size_t>(rowNumber));
+    }
 
     XmlPart part;
     const Shared& shared;
@@ -292,6 +308,28 @@ bool OfficeSheet::Covered(std::size_t column) const
     });
 }
 
+// An element's start: down to sheetData through the worksheet element,
+// then its rows; the rest passed over. row where a row with a cell was
+// read, end otherwise.
+Workbook::Result OfficeSheet::Start(SheetRow& row, std::string& why)
+{
+    const Xml& x = part.X();
+    if (!inData && Main(x, "sheetData")) {
+        inData = true;
+        return Workbook::Result::end;
+    }
+    if (!inData && Main(x, "worksheet")) {
+        return Workbook::Result::end;
+    }
+    if (inData && Main(x, "row")) {
+        if (!Row(row, why)) {
+            return Workbook::Result::failed;
+        }
+        return row.cells.empty() ? Workbook::Result::end : Workbook::Result::row;
+    }
+    return Skip(part, why) ? Workbook::Result::end : Workbook::Result::failed;
+}
+
 Workbook::Result OfficeSheet::Next(SheetRow& row, std::string& why)
 {
     while (!over) {
@@ -299,31 +337,26 @@ Workbook::Result OfficeSheet::Next(SheetRow& row, std::string& why)
         if (e == Event::failed) {
             return Workbook::Result::failed;
         }
-        if (e == Event::done) {
-            over = true;
-        } else if (e == Event::start) {
-            if (!inData) {
-                // Down to sheetData, through the worksheet element.
-                if (Main(part.X(), "sheetData")) {
-                    inData = true;
-                } else if (!Main(part.X(), "worksheet") && !Skip(part, why)) {
-                    return Workbook::Result::failed;
-                }
-            } else if (Main(part.X(), "row")) {
-                if (!Row(row, why)) {
-                    return Workbook::Result::failed;
-                }
-                if (!row.cells.empty()) {
-                    return Workbook::Result::row;
-                }
-            } else if (!Skip(part, why)) {
-                return Workbook::Result::failed;
+        // What follows the rows is no cell.
+        over = e == Event::done || (e == Event::end && inData);
+        if (e == Event::start) {
+            const Workbook::Result r = Start(row, why);
+            if (r != Workbook::Result::end) {
+                return r;
             }
-        } else if (e == Event::end && inData) {
-            over = true;  // what follows the rows is no cell
         }
     }
     return Workbook::Result::end;
+}
+
+// The merged areas the row stands in.
+void OfficeSheet::Merged()
+{
+    while (nextMerge < merges.size() && merges[nextMerge].top <= rowNumber) {
+        active.push_back(merges[nextMerge++]);
+    }
+    active.erase(std::remove_if(active.begin(), active.end(), [&](const Merge& m) { return m.bottom < rowNumber; }),
+                 active.end());
 }
 
 bool OfficeSheet::Row(SheetRow& row, std::string& why)
@@ -345,11 +378,7 @@ bool OfficeSheet::Row(SheetRow& row, std::string& why)
     row.number = static_cast<std::size_t>(number);
     row.repeat = 1;
     row.cells.clear();
-    while (nextMerge < merges.size() && merges[nextMerge].top <= rowNumber) {
-        active.push_back(merges[nextMerge++]);
-    }
-    active.erase(std::remove_if(active.begin(), active.end(), [&](const Merge& m) { return m.bottom < rowNumber; }),
-                 active.end());
+    Merged();
     for (;;) {
         const Event e = part.Next(why);
         if (e == Event::failed) {
@@ -358,23 +387,73 @@ bool OfficeSheet::Row(SheetRow& row, std::string& why)
         if (e == Event::end) {
             return true;
         }
-        if (e == Event::start) {
-            if (Main(part.X(), "c")) {
-                if (!Cell(row, why)) {
-                    return false;
-                }
-            } else if (!Skip(part, why)) {
-                return false;
+        if (e != Event::start) {
+            continue;
+        }
+        if (!(Main(part.X(), "c") ? Cell(row, why) : Skip(part, why))) {
+            return false;
+        }
+    }
+}
+
+// The cell's children: its value (v, or an inline string's is) into value,
+// and whether it has a formula (f).
+bool OfficeSheet::Contents(Held& held, std::size_t column, std::string& why)
+{
+    const Xml& x = part.X();
+    value.clear();
+    bool tooLong = false;
+    for (;;) {
+        const Event e = part.Next(why);
+        if (e == Event::failed) {
+            return false;
+        }
+        if (e == Event::end) {
+            return true;
+        }
+        if (e != Event::start) {
+            continue;
+        }
+        bool ok = true;
+        if (Main(x, "v")) {
+            held.value = true;
+            ok = TextOf(part, value, longestCell, tooLong, why);
+        } else if (Main(x, "is")) {
+            held.value = true;
+            ok = RichText(part, value, longestCell, tooLong, why);
+        } else {
+            held.formula = held.formula || Main(x, "f");
+            ok = Skip(part, why);
+        }
+        if (!ok) {
+            if (tooLong) {
+                why = Place(column) + " holds more than 16 MiB of text, past what a cell may hold here";
             }
+            return false;
         }
     }
 }
 
 bool OfficeSheet::Cell(SheetRow& row, std::string& why)
 {
-    const Xml& x = part.X();
+    // Its attributes in one pass: a sheet has millions of cells.
+    std::optional<std::string_view> r;
+    std::optional<std::string_view> t;
+    std::optional<std::string_view> s;
+    for (const XmlAttribute& a : part.X().Attributes()) {
+        if (!a.uri.empty()) {
+            continue;
+        }
+        if (a.name == "r") {
+            r = a.value;
+        } else if (a.name == "t") {
+            t = a.value;
+        } else if (a.name == "s") {
+            s = a.value;
+        }
+    }
     std::size_t column = nextColumn;
-    if (const auto r = x.Attribute("", "r")) {
+    if (r) {
         std::uint64_t at = 0;
         if (!Reference(*r, column, at) || at != rowNumber) {
             why = "sheet \"" + name + "\", row " + std::to_string(rowNumber) + ": a cell named \"" + std::string(*r) +
@@ -387,113 +466,106 @@ bool OfficeSheet::Cell(SheetRow& row, std::string& why)
         return false;
     }
     nextColumn = column + 1;
-    const std::string type(x.Attribute("", "t").value_or("n"));
-    std::uint64_t style = 0;
-    if (const auto s = x.Attribute("", "s"); s && !Unsigned(*s, style)) {
+    Held held;
+    held.type = t.value_or("n");
+    if (s && !Unsigned(*s, held.style)) {
         why = Place(column) + " has a style \"" + std::string(*s) + "\", which is no style number";
         return false;
     }
-    value.clear();
-    bool hasValue = false;
-    bool formula = false;
-    bool tooLong = false;
-    for (;;) {
-        const Event e = part.Next(why);
-        if (e == Event::failed) {
-            return false;
-        }
-        if (e == Event::end) {
-            break;
-        }
-        if (e != Event::start) {
-            continue;
-        }
-        bool ok = true;
-        if (Main(x, "v")) {
-            hasValue = true;
-            ok = TextOf(part, value, longestCell, tooLong, why);
-        } else if (Main(x, "is")) {
-            hasValue = true;
-            ok = RichText(part, value, longestCell, tooLong, why);
-        } else {
-            formula = formula || Main(x, "f");
-            ok = Skip(part, why);
-        }
-        if (!ok) {
-            if (tooLong) {
-                why = Place(column) + " holds more than 16 MiB of text, past what a cell may hold here";
-            }
-            return false;
-        }
+    if (!Contents(held, column, why)) {
+        return false;
     }
     // openpyxl saves a formula with an empty value: no value either, but
     // for a formula's string, which may be empty.
-    if (formula && (!hasValue || (value.empty() && type != "str"))) {
+    if (held.formula && (!held.value || (value.empty() && held.type != "str"))) {
         why = Place(column) +
               " holds a formula with no value saved: open the workbook in Excel or LibreOffice and save it again, "
               "which saves each formula's value, then read that copy";
         return false;
     }
-    if (Covered(column) || (!hasValue && type != "inlineStr")) {
+    // A merged area's value stands in its first cell alone, as a CSV export
+    // of it has it.
+    if (Covered(column) || (!held.value && held.type != "inlineStr")) {
         return true;
     }
     SheetCell cell;
     cell.column = column;
-    if (type == "n") {
-        if (value.empty()) {
-            return true;
-        }
-        double d = 0;
-        if (!ReadDouble(value, d)) {
-            why = Place(column) + " holds \"" + value + "\" as its number, which is none";
-            return false;
-        }
-        const bool date = style < shared.dateStyles.size() && shared.dateStyles[static_cast<std::size_t>(style)];
-        if (!NumberText(d, cell.text)) {
-            cell.type = CellType::error;
-            cell.text = "#NUM!";
-        } else if (date) {
-            cell.type = SerialDate(d, shared.from1904, cell.text) ? CellType::date : CellType::error;
-        } else {
-            cell.type = CellType::number;
-        }
-    } else if (type == "s") {
-        std::uint64_t index = 0;
-        if (!Unsigned(value, index) || index >= shared.ends.size()) {
-            why = Place(column) + " names shared string \"" + value + "\", which the workbook does not hold";
-            return false;
-        }
-        const auto i = static_cast<std::size_t>(index);
-        const std::size_t from = i == 0 ? 0 : shared.ends[i - 1];
-        cell.type = CellType::text;
-        cell.text = shared.text.substr(from, shared.ends[i] - from);
-    } else if (type == "str" || type == "inlineStr") {
-        cell.type = CellType::text;
-        cell.text = value;
-    } else if (type == "b") {
-        if (value != "0" && value != "1" && value != "true" && value != "false") {
-            why = Place(column) + " holds \"" + value + "\" as a truth value, which is none";
-            return false;
-        }
-        cell.type = CellType::boolean;
-        cell.text = value == "1" || value == "true" ? "TRUE" : "FALSE";
-    } else if (type == "e") {
-        cell.type = CellType::error;
-        cell.text = value;
-    } else if (type == "d") {
-        if (!IsoDate(value, cell.text)) {
-            why = Place(column) + " holds \"" + value + "\" as its date, which is none";
-            return false;
-        }
-        cell.type = CellType::date;
-    } else {
-        why = Place(column) + " has a type \"" + type + "\" that no workbook's cell has";
+    if (!Typed(held, cell, why)) {
         return false;
     }
     if (!cell.text.empty()) {
         row.cells.push_back(std::move(cell));
     }
     return true;
+}
+
+// A number, or a date where the cell's style shows one.
+bool OfficeSheet::Number(const Held& held, SheetCell& cell, std::string& why)
+{
+    if (value.empty()) {
+        return true;
+    }
+    double d = 0;
+    if (!ReadDouble(value, d)) {
+        why = Place(cell.column) + " holds \"" + value + "\" as its number, which is none";
+        return false;
+    }
+    const bool date = held.style < shared.dateStyles.size() && shared.dateStyles[static_cast<std::size_t>(held.style)];
+    if (!std::isfinite(d)) {
+        cell.type = CellType::error;
+        cell.text = "#NUM!";
+    } else if (date) {
+        cell.type = SerialDate(d, shared.from1904, cell.text) ? CellType::date : CellType::error;
+    } else {
+        cell.type = CellType::number;
+        NumberText(d, cell.text);
+    }
+    return true;
+}
+
+// The cell's value by its type.
+bool OfficeSheet::Typed(const Held& held, SheetCell& cell, std::string& why)
+{
+    const std::string& type = held.type;
+    if (type == "n") {
+        return Number(held, cell, why);
+    }
+    if (type == "s") {
+        std::uint64_t index = 0;
+        if (!Unsigned(value, index) || index >= shared.ends.size()) {
+            why = Place(cell.column) + " names shared string \"" + value + "\", which the workbook does not hold";
+            return false;
+        }
+        const auto i = static_cast<std::size_t>(index);
+        const std::size_t from = i == 0 ? 0 : shared.ends[i - 1];
+        cell.type = CellType::text;
+        cell.text = shared.text.substr(from, shared.ends[i] - from);
+        return true;
+    }
+    if (type == "str" || type == "inlineStr" || type == "e") {
+        cell.type = type == "e" ? CellType::error : CellType::text;
+        cell.text = value;
+        return true;
+    }
+    if (type == "b") {
+        cell.type = CellType::boolean;
+        cell.text = value == "1" || value == "true" ? "TRUE" : "FALSE";
+        if (value != "0" && value != "1" && value != "true" && value != "false") {
+            why = Place(cell.column) + " holds \"" + value + "\" as a truth value, which is none";
+            return false;
+        }
+        return true;
+    }
+    if (type == "d") {
+        cell.type = CellType::date;
+        if (!IsoDate(value, cell.text)) {
+            why = Place(cell.column) + " holds \"" + value + "\" as its date, which is none";
+            return false;
+        }
+        return true;
+    }
+    why = Place(cell.column) + " has a type \"" + type + "\" that no workbook's cell has";
+    return false;
 }
 
 class OfficeBookImpl : public Book {
@@ -508,36 +580,59 @@ private:
     bool Strings(const std::string& name, std::string& why);
     bool Styles(const std::string& name, std::string& why);
     bool Merges(const ZipEntry& entry, const std::string& sheet, std::vector<Merge>& out, std::string& why);
+    bool Application(std::string& why);
 
     const InputFile& in;
     const Zip& zip;
     Shared shared;
     std::vector<std::string> names;
     std::vector<SheetEntry> entries;
+    bool excel = false;  // saved by Excel, or a writer that does as it does
 };
 
-bool OfficeBookImpl::Open(std::vector<std::string>& sheets, std::string& why)
+// The main document's part, by the package's relationships; empty, with
+// why, where there is none this reads.
+std::string MainPart(const InputFile& in, const Zip& zip, std::string& why)
 {
     std::vector<Relation> root;
     if (!Relations(in, zip, "", root, why)) {
-        return false;
+        return {};
     }
     const auto office = std::find_if(root.begin(), root.end(), [](const Relation& r) { return r.type == "officeDocument"; });
     if (office == root.end()) {
         why = "a ZIP package, but no spreadsheet: _rels/.rels names no main document";
-        return false;
+        return {};
     }
-    const std::string main = office->target;
-    if (main.size() > 4 && main.compare(main.size() - 4, 4, ".bin") == 0) {
+    const std::string& main = office->target;
+    if (main.empty()) {
+        why = "a ZIP package, but no spreadsheet: _rels/.rels names no main document";
+    } else if (main.size() > 4 && main.compare(main.size() - 4, 4, ".bin") == 0) {
         why = "an Excel binary workbook (.xlsb), which this does not read: save it in Excel as .xlsx";
-        return false;
+        return {};
     }
+    return main;
+}
+
+SheetKind KindOf(std::string_view type)
+{
+    if (type == "worksheet") {
+        return SheetKind::worksheet;
+    }
+    if (type == "chartsheet") {
+        return SheetKind::chart;
+    }
+    if (type == "dialogsheet") {
+        return SheetKind::dialog;
+    }
+    return type == "xlMacrosheet" || type == "xlIntlMacrosheet" ? SheetKind::macro : SheetKind::other;
+}
+
+bool OfficeBookImpl::Open(std::vector<std::string>& sheets, std::string& why)
+{
+    const std::string main = MainPart(in, zip, why);
     std::vector<std::string> ids;
-    if (!Workbook(main, names, ids, why)) {
-        return false;
-    }
     std::vector<Relation> rels;
-    if (!Relations(in, zip, main, rels, why)) {
+    if (main.empty() || !Workbook(main, names, ids, why) || !Relations(in, zip, main, rels, why)) {
         return false;
     }
     for (const std::string& id : ids) {
@@ -545,23 +640,65 @@ bool OfficeBookImpl::Open(std::vector<std::string>& sheets, std::string& why)
         const auto r = std::find_if(rels.begin(), rels.end(), [&](const Relation& x) { return x.id == id; });
         if (r != rels.end()) {
             s.part = r->target;
-            s.kind = r->type == "worksheet"     ? SheetKind::worksheet
-                     : r->type == "chartsheet"  ? SheetKind::chart
-                     : r->type == "dialogsheet" ? SheetKind::dialog
-                     : r->type == "xlMacrosheet" || r->type == "xlIntlMacrosheet" ? SheetKind::macro
-                                                                                   : SheetKind::other;
+            s.kind = KindOf(r->type);
         }
         entries.push_back(std::move(s));
     }
     for (const Relation& r : rels) {
-        if (r.type == "sharedStrings" && !Strings(r.target, why)) {
-            return false;
-        }
-        if (r.type == "styles" && !Styles(r.target, why)) {
+        if ((r.type == "sharedStrings" && !Strings(r.target, why)) || (r.type == "styles" && !Styles(r.target, why))) {
             return false;
         }
     }
     sheets = names;
+    return Application(why);
+}
+
+// Whether the package says Excel saved it (docProps/app.xml). Excel clears
+// the other cells of an area it merges, and so do the libraries that write
+// as it does and say so (openpyxl, XlsxWriter); LibreOffice may keep their
+// values, hidden, which the pass over a sheet's merged areas leaves out.
+// That pass costs a tenth of the reading, so it is made only where needed.
+bool OfficeBookImpl::Application(std::string& why)
+{
+    const ZipEntry* entry = zip.Find("docProps/app.xml");
+    if (entry == nullptr || entry->encrypted) {
+        return true;
+    }
+    XmlPart part(in, *entry);
+    bool inside = false;
+    std::string name;
+    for (;;) {
+        const Event e = part.Next(why);
+        if (e == Event::failed) {
+            return false;
+        }
+        if (e == Event::done || (inside && e == Event::end)) {
+            excel = name == "Microsoft Excel";
+            return true;
+        }
+        if (e == Event::start) {
+            inside = part.X().Name() == "Application";
+        } else if (e == Event::text && inside && name.size() < 100) {
+            name += part.X().Text();
+        }
+    }
+}
+
+// The main part's root: a workbook's, or another Office document's.
+bool WorkbookRoot(const Xml& x, const std::string& main, std::string& why)
+{
+    if (x.Uri().find("wordprocessingml") != std::string_view::npos) {
+        why = "a Word document, not a spreadsheet";
+        return false;
+    }
+    if (x.Uri().find("presentationml") != std::string_view::npos) {
+        why = "a PowerPoint presentation, not a spreadsheet";
+        return false;
+    }
+    if (!Main(x, "workbook")) {
+        why = "an Office package, but no spreadsheet: its main part " + main + " is no workbook";
+        return false;
+    }
     return true;
 }
 
@@ -591,31 +728,17 @@ bool OfficeBookImpl::Workbook(const std::string& main, std::vector<std::string>&
         const Xml& x = part.X();
         if (root) {
             root = false;
-            if (x.Uri().find("wordprocessingml") != std::string_view::npos) {
-                why = "a Word document, not a spreadsheet";
-                return false;
-            }
-            if (x.Uri().find("presentationml") != std::string_view::npos) {
-                why = "a PowerPoint presentation, not a spreadsheet";
-                return false;
-            }
-            if (!Main(x, "workbook")) {
-                why = "an Office package, but no spreadsheet: its main part " + main + " is no workbook";
+            if (!WorkbookRoot(x, main, why)) {
                 return false;
             }
         } else if (Main(x, "workbookPr")) {
             const std::string_view d = x.Attribute("", "date1904").value_or("");
             shared.from1904 = d == "1" || d == "true";
-            if (!Skip(part, why)) {
-                return false;
-            }
         } else if (Main(x, "sheet")) {
             sheets.emplace_back(x.Attribute("", "name").value_or(""));
             ids.emplace_back(RelId(x));
-            if (!Skip(part, why)) {
-                return false;
-            }
-        } else if (!Main(x, "sheets") && !Skip(part, why)) {
+        }
+        if (!root && !Main(x, "workbook") && !Main(x, "sheets") && !Skip(part, why)) {
             return false;
         }
     }
@@ -658,6 +781,47 @@ bool OfficeBookImpl::Strings(const std::string& name, std::string& why)
 
 // Each cell format (cellXfs) reduced to whether its number format shows a
 // date: a custom one (numFmts) by its code, a built-in one by its id.
+// Down to the first start, the document's root element.
+bool Root(XmlPart& part, std::string& why)
+{
+    for (;;) {
+        const Event e = part.Next(why);
+        if (e == Event::failed) {
+            return false;
+        }
+        if (e == Event::done) {
+            why = part.Name() + " holds no element";
+            return false;
+        }
+        if (e == Event::start) {
+            return true;
+        }
+    }
+}
+
+// Each child of the element just started handed to each, which reads it
+// whole; false where each or the XML fails.
+template <typename F>
+bool Children(XmlPart& part, const F& each, std::string& why)
+{
+    for (;;) {
+        const Event e = part.Next(why);
+        if (e == Event::failed) {
+            return false;
+        }
+        if (e == Event::end) {
+            return true;
+        }
+        if (e == Event::done) {
+            why = part.Name() + " ends inside an element";
+            return false;
+        }
+        if (e == Event::start && !each()) {
+            return false;
+        }
+    }
+}
+
 bool OfficeBookImpl::Styles(const std::string& name, std::string& why)
 {
     const ZipEntry* entry = FindPart(zip, name, "the styles", why);
@@ -667,46 +831,34 @@ bool OfficeBookImpl::Styles(const std::string& name, std::string& why)
     XmlPart part(in, *entry);
     std::vector<std::pair<std::uint64_t, bool>> custom;
     std::vector<std::uint64_t> formats;
-    std::size_t depth = 0;
-    std::string_view within;  // numFmts or cellXfs, where depth is 2
-    for (;;) {
-        const Event e = part.Next(why);
-        if (e == Event::failed) {
-            return false;
-        }
-        if (e == Event::done) {
-            break;
-        }
-        const Xml& x = part.X();
-        if (e == Event::end) {
-            --depth;
-            within = depth >= 2 ? within : std::string_view();
-            continue;
-        }
-        if (e != Event::start) {
-            continue;
-        }
-        ++depth;
+    const auto numFmt = [&] {
         std::uint64_t id = 0;
-        if (depth == 2 && (Main(x, "numFmts") || Main(x, "cellXfs"))) {
-            within = Main(x, "numFmts") ? "numFmts" : "cellXfs";
-        } else if (depth == 3 && within == "numFmts" && Main(x, "numFmt")) {
-            if (Unsigned(x.Attribute("", "numFmtId").value_or(""), id)) {
-                custom.emplace_back(id, IsDateCode(x.Attribute("", "formatCode").value_or("")));
-            }
-        } else if (depth == 3 && within == "cellXfs" && Main(x, "xf")) {
+        if (Main(part.X(), "numFmt") && Unsigned(part.X().Attribute("", "numFmtId").value_or(""), id)) {
+            custom.emplace_back(id, IsDateCode(part.X().Attribute("", "formatCode").value_or("")));
+        }
+        return Skip(part, why);
+    };
+    const auto xf = [&] {
+        std::uint64_t id = 0;
+        if (Main(part.X(), "xf")) {
             if (formats.size() == styleLimit) {
                 why = name + " holds more cell formats than a workbook has";
                 return false;
             }
-            formats.push_back(Unsigned(x.Attribute("", "numFmtId").value_or("0"), id) ? id : 0);
+            formats.push_back(Unsigned(part.X().Attribute("", "numFmtId").value_or("0"), id) ? id : 0);
         }
-        if (depth >= 3) {
-            if (!Skip(part, why)) {
-                return false;
-            }
-            --depth;
+        return Skip(part, why);
+    };
+    // The styleSheet's numFmts and cellXfs; its dxfs' numFmt elements are
+    // differential formats', not the cells'.
+    const auto top = [&] {
+        if (Main(part.X(), "numFmts")) {
+            return Children(part, numFmt, why);
         }
+        return Main(part.X(), "cellXfs") ? Children(part, xf, why) : Skip(part, why);
+    };
+    if (!Root(part, why) || !Children(part, top, why)) {
+        return false;
     }
     for (const std::uint64_t f : formats) {
         const auto c = std::find_if(custom.begin(), custom.end(), [&](const auto& p) { return p.first == f; });
@@ -791,7 +943,7 @@ std::unique_ptr<SheetStream> OfficeBookImpl::Begin(std::size_t sheet, std::strin
         return nullptr;
     }
     std::vector<Merge> merges;
-    if (!Merges(*entry, name, merges, why)) {
+    if (!excel && !Merges(*entry, name, merges, why)) {
         return nullptr;
     }
     return std::make_unique<OfficeSheet>(in, *entry, shared, name, std::move(merges));

@@ -460,12 +460,12 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Books, testing::Values(
 // central directory, its end record.
 class ZipWriter {
 public:
-    void Add(const std::string& name, const std::string& data, bool deflate = true)
+    void Add(const std::string& name, const std::string& data, bool deflate = true, bool encrypted = false)
     {
         AddRaw(name, deflate ? Deflate(data) : data, static_cast<std::uint32_t>(data.size()),
                static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()),
                                                 static_cast<uInt>(data.size()))),
-               deflate);
+               deflate, encrypted);
     }
     // An entry of size bytes, head, then filler repeated, then tail,
     // deflated a megabyte at a time so that it is never held whole.
@@ -542,14 +542,16 @@ private:
         Put16(s, static_cast<std::uint16_t>(v & 0xFFFF));
         Put16(s, static_cast<std::uint16_t>(v >> 16));
     }
-    void AddRaw(const std::string& name, const std::string& data, std::uint32_t size, std::uint32_t crc, bool deflated)
+    void AddRaw(const std::string& name, const std::string& data, std::uint32_t size, std::uint32_t crc, bool deflated,
+                bool encrypted = false)
     {
+        const std::uint16_t flags = encrypted ? 1 : 0;
         const auto offset = static_cast<std::uint32_t>(body.size());
         const std::uint16_t method = deflated ? 8 : 0;
         std::string local;
         Put32(local, 0x04034b50);
         Put16(local, 20);
-        Put16(local, 0);
+        Put16(local, flags);
         Put16(local, method);
         Put32(local, 0);
         Put32(local, crc);
@@ -562,7 +564,7 @@ private:
         Put32(central, 0x02014b50);
         Put16(central, 20);
         Put16(central, 20);
-        Put16(central, 0);
+        Put16(central, flags);
         Put16(central, method);
         Put32(central, 0);
         Put32(central, crc);
@@ -719,6 +721,47 @@ TEST(OfficePackages, ASheetPartMissingIsNamed)
               "failed: sheet \"Data\" is missing: the package has no part xl/worksheets/sheet1.xml\n");
 }
 
+TEST(OfficePackages, AChartsheetIsNamedButHoldsNoCells)
+{
+    ZipWriter z;
+    z.Add("_rels/.rels",
+          "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+          "officeDocument\" Target=\"/xl/workbook.xml\"/></Relationships>");
+    z.Add("xl/workbook.xml", std::string("<?xml version=\"1.0\"?><workbook xmlns=\"") + mainNs +
+                                 "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                                 "<workbookPr date1904=\"true\"/><sheets><sheet name=\"Chart\" sheetId=\"2\" r:id=\"rId2\"/>"
+                                 "<sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\" state=\"hidden\"/></sheets></workbook>");
+    z.Add("xl/_rels/workbook.xml.rels",
+          "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+          "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+          "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+          "chartsheet\" Target=\"chartsheets/sheet1.xml\"/></Relationships>");
+    z.Add("xl/worksheets/sheet1.xml", SheetXml("<row r=\"1\"><c r=\"A1\" t=\"d\"><v>2024-01-08</v></c></row>"));
+    TempFile file(z.Finish());
+    csv::InputFile in;
+    std::string why;
+    ASSERT_TRUE(in.Open(file.name(), why)) << why;
+    csv::Workbook book;
+    ASSERT_TRUE(book.Open(in, why)) << why;
+    EXPECT_EQ(book.Sheets(), (std::vector<std::string>{"Chart", "Data"}));
+    EXPECT_EQ(Rows(book, 0), "failed: sheet \"Chart\" is a chart, which holds no cells: choose a worksheet\n");
+    EXPECT_EQ(Rows(book, 1), "1: A d 2024-01-08\n");
+}
+
+TEST(OfficePackages, AnEncryptedPartIsNamed)
+{
+    ZipWriter z;
+    z.Add("_rels/.rels",
+          "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+          "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
+    z.Add("xl/workbook.xml", "<workbook/>", true, true);
+    EXPECT_EQ(Read(z.Finish()), "open failed: the workbook part (xl/workbook.xml) is encrypted: open the workbook, "
+                                "save it without a password, and read that copy");
+}
+
 TEST(OfficePackages, AWordDocumentIsNoSpreadsheet)
 {
     ZipWriter z;
@@ -755,8 +798,8 @@ TEST(OfficePackages, AGigabyteSharedStringIsRefusedUnheld)
     z.Add("xl/worksheets/sheet1.xml", SheetXml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"));
     z.AddLarge("xl/sharedStrings.xml", StringsHead() + "<si><t>", 'a',
                std::size_t{1} << 30, "</t></si></sst>");
-    const std::string said = Read(z.Finish());
-    EXPECT_NE(said.find("open failed: "), std::string::npos) << said;
+    EXPECT_EQ(Read(z.Finish()), "open failed: the workbook's shared strings (xl/sharedStrings.xml) hold more than "
+                                "8 MiB of text, past what this reads: save the sheet as CSV and read that");
 }
 
 TEST(OfficePackages, ACellOfAGigabyteIsRefusedByName)
@@ -765,8 +808,8 @@ TEST(OfficePackages, ACellOfAGigabyteIsRefusedByName)
     OfficeParts(z);
     z.AddLarge("xl/worksheets/sheet1.xml", SheetHead() + "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>", 'a', std::size_t{1} << 30, "</t></is></c></row></sheetData></worksheet>");
     z.Add("xl/sharedStrings.xml", Strings(""));
-    const std::string said = Read(z.Finish());
-    EXPECT_NE(said.find("failed: "), std::string::npos) << said;
+    EXPECT_EQ(Read(z.Finish()),
+              "failed: sheet \"Data\", cell A1 holds more than 16 MiB of text, past what a cell may hold here\n");
 }
 
 // An OpenDocument package around a table's rows.
