@@ -680,9 +680,20 @@ bool NumberText(double value, std::string& out)
     }
     std::array<char, 64> buf{};
     float rounded = 0;
-    const std::to_chars_result r = FloatMidpoint(value, rounded)
-                                       ? std::to_chars(buf.data(), buf.data() + buf.size(), rounded)
-                                       : std::to_chars(buf.data(), buf.data() + buf.size(), value);
+    // Plain digits where a price has them, 100000 rather than 1e+05; an
+    // exponent for the very large and very small, which erosodes reads too.
+    const double magnitude = std::fabs(value);
+    const bool plain = magnitude == 0 || (magnitude >= 1e-4 && magnitude < 1e15);
+    char* const first = buf.data();
+    char* const last = buf.data() + buf.size();
+    const bool midpoint = FloatMidpoint(value, rounded);
+    std::to_chars_result r{};
+    if (plain) {
+        r = midpoint ? std::to_chars(first, last, rounded, std::chars_format::fixed)
+                     : std::to_chars(first, last, value, std::chars_format::fixed);
+    } else {
+        r = midpoint ? std::to_chars(first, last, rounded) : std::to_chars(first, last, value);
+    }
     out.assign(buf.data(), r.ptr);
     return true;
 }
