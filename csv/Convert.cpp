@@ -102,6 +102,14 @@ public:
         if (decoder.Raw() && failure.what.find("--encoding") == std::string::npos) {
             failure.what += "; the file is not UTF-8: " + EncodingAdvice(records.Held());
         }
+        // Read in the system's code page, a name not found may be one read
+        // in the wrong one.
+        const bool fellBack = settings.encoding == Encoding::automatic && settings.fallback != Encoding::automatic &&
+                              decoder.Reading() == settings.fallback;
+        if (fellBack && failure.what.rfind("no column", 0) == 0) {
+            failure.what += "; the file was read as " + std::string(NameOf(settings.fallback)) +
+                            ", the system's code page: give --encoding if it is in another, as windows-1250";
+        }
         return false;
     }
 

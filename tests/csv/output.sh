@@ -193,6 +193,15 @@ appending_to_a_file_that_holds_values_is_refused() {
     "${command[@]}" -q -o - prices.csv 2>err | cat >>Adat.txt || fail "| cat >>: $(cat err)"
 }
 
+# A workbook comes through a pipe as well as from a file: copied aside to
+# be read out of order, the copy gone when the run ends.
+a_workbook_through_a_pipe_is_read() {
+    cat "$here/cases/ods_column_by_letter/rates.ods" | "${command[@]}" -q -c C -o - - >got 2>err ||
+        fail "status $?: $(cat err)"
+    printf '1234.5\n12\n' >want
+    same got want
+}
+
 a_file_size_limit_is_a_write_error() {
     { echo Close; seq 1 10000; } >many.csv
     echo kept >Adat.txt

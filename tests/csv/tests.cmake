@@ -38,7 +38,8 @@ if(NOT WIN32)
     a_link_keeps_pointing_at_the_new_values a_fifo_is_written_into a_device_is_written_into
     other_links_keep_the_old_values_and_are_named the_input_is_refused_as_the_output a_read_only_file_is_refused
     a_closed_standard_output_is_named a_file_size_limit_is_a_write_error the_longest_name_is_written
-    a_rename_that_fails_names_its_cause a_missing_folder_is_named appending_to_a_file_that_holds_values_is_refused)
+    a_rename_that_fails_names_its_cause a_missing_folder_is_named appending_to_a_file_that_holds_values_is_refused
+    a_workbook_through_a_pipe_is_read)
 endif()
 # What it takes (memory.sh): natively the bound on its memory and what
 # comes past it; under wine, 500 MB in 2 GB of address space. An
