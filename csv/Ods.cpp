@@ -34,23 +34,6 @@ bool Is(const Xml& x, std::string_view uri, std::string_view name)
     return x.Name() == name && x.Uri() == uri;
 }
 
-bool Skip(XmlPart& part, std::string& why)
-{
-    for (std::size_t depth = 1; depth > 0;) {
-        const Event e = part.Next(why);
-        if (e == Event::failed) {
-            return false;
-        }
-        if (e == Event::done) {
-            why = part.Name() + " ends inside an element";
-            return false;
-        }
-        depth += e == Event::start ? 1 : 0;
-        depth -= e == Event::end ? 1 : 0;
-    }
-    return true;
-}
-
 // A count attribute (number-rows-repeated and the like): 1 where absent.
 bool Count(const Xml& x, std::string_view name, std::uint64_t& n)
 {
@@ -243,7 +226,7 @@ bool OdsSheet::Find(std::string& why)
             inside = Is(x, officeSpace, "spreadsheet");
         } else if (Is(x, tableSpace, "table") && tables++ == index) {
             return true;
-        } else if (!Skip(part, why)) {
+        } else if (!part.Skip(why)) {
             return false;
         }
     }
@@ -270,7 +253,7 @@ Workbook::Result OdsSheet::Start(SheetRow& row, std::string& why)
         ++depth;
         return Workbook::Result::end;
     }
-    return Skip(part, why) ? Workbook::Result::end : Workbook::Result::failed;
+    return part.Skip(why) ? Workbook::Result::end : Workbook::Result::failed;
 }
 
 Workbook::Result OdsSheet::Next(SheetRow& row, std::string& why)
@@ -325,7 +308,7 @@ bool OdsSheet::Row(SheetRow& row, std::uint64_t repeat, std::string& why)
             if (!Cell(row, covered, why)) {
                 return false;
             }
-        } else if (!Skip(part, why)) {
+        } else if (!part.Skip(why)) {
             return false;
         }
     }
@@ -349,7 +332,7 @@ bool OdsSheet::Cell(SheetRow& row, bool covered, std::string& why)
     if (covered) {
         // A merged area's hidden part: empty, whatever it keeps.
         column = static_cast<std::size_t>(std::min<std::uint64_t>(column + repeat, rowLimit));
-        return Skip(part, why);
+        return part.Skip(why);
     }
     Typed t;
     SheetCell cell;
@@ -412,7 +395,7 @@ bool OdsSheet::Paragraphs(std::string& why)
             continue;
         }
         if (!Is(part.X(), textSpace, "p")) {
-            if (!Skip(part, why)) {
+            if (!part.Skip(why)) {
                 return false;
             }
             continue;
@@ -451,19 +434,19 @@ bool OdsSheet::Inline(std::size_t& inside, std::string& why)
                                          : n;
             }
         }
-        return Add(std::string(static_cast<std::size_t>(n), ' '), why) && Skip(part, why);
+        return Add(std::string(static_cast<std::size_t>(n), ' '), why) && part.Skip(why);
     }
     if (Is(x, textSpace, "tab")) {
-        return Add("\t", why) && Skip(part, why);
+        return Add("\t", why) && part.Skip(why);
     }
     if (Is(x, textSpace, "line-break")) {
-        return Add("\n", why) && Skip(part, why);
+        return Add("\n", why) && part.Skip(why);
     }
     if (x.Uri() == textSpace && x.Name() != "note") {
         ++inside;
         return true;
     }
-    return Skip(part, why);
+    return part.Skip(why);
 }
 
 // A paragraph's text, its start the last event. Its white space is kept as
@@ -555,7 +538,7 @@ bool OdsBook::Names(std::string& why)
         if (Is(x, tableSpace, "table")) {
             names.emplace_back(Attr(x, tableSpace, "name"));
         }
-        if (!Skip(part, why)) {
+        if (!part.Skip(why)) {
             return false;
         }
     }

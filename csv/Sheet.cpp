@@ -49,6 +49,23 @@ Xml::Event XmlPart::Next(std::string& why)
     }
 }
 
+bool XmlPart::Skip(std::string& why)
+{
+    for (std::size_t depth = 1; depth > 0;) {
+        const Xml::Event e = Next(why);
+        if (e == Xml::Event::failed) {
+            return false;
+        }
+        if (e == Xml::Event::done) {
+            why = name + " ends inside an element";
+            return false;
+        }
+        depth += e == Xml::Event::start ? 1 : 0;
+        depth -= e == Xml::Event::end ? 1 : 0;
+    }
+    return true;
+}
+
 const ZipEntry* FindPart(const Zip& zip, std::string_view name, std::string_view what, std::string& why)
 {
     const ZipEntry* e = zip.Find(name);

@@ -45,6 +45,9 @@ public:
     XmlPart(const InputFile& in, const ZipEntry& entry);
     // Never start, end or text where the part is done or failed.
     Xml::Event Next(std::string& why);
+    // Past the element whose start was the last event, its children and
+    // all; false, with why, where the part fails or ends inside it.
+    bool Skip(std::string& why);
     [[nodiscard]] const Xml& X() const { return xml; }
     [[nodiscard]] const std::string& Name() const { return name; }
 

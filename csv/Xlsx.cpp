@@ -49,24 +49,6 @@ std::string_view RelId(const Xml& x)
     return x.Attribute(strictRelSpace, "id").value_or(std::string_view());
 }
 
-// Past the element whose start was the last event, its children and all.
-bool Skip(XmlPart& part, std::string& why)
-{
-    for (std::size_t depth = 1; depth > 0;) {
-        const Event e = part.Next(why);
-        if (e == Event::failed) {
-            return false;
-        }
-        if (e == Event::done) {
-            why = part.Name() + " ends inside an element";
-            return false;
-        }
-        depth += e == Event::start ? 1 : 0;
-        depth -= e == Event::end ? 1 : 0;
-    }
-    return true;
-}
-
 // The text of the element just started, appended to out; false past most.
 bool TextOf(XmlPart& part, std::string& out, std::size_t most, bool& tooLong, std::string& why)
 {
@@ -81,7 +63,7 @@ bool TextOf(XmlPart& part, std::string& out, std::size_t most, bool& tooLong, st
                 return false;
             }
         } else if (e == Event::start) {
-            if (!Skip(part, why)) {
+            if (!part.Skip(why)) {
                 return false;
             }
         } else {
@@ -107,7 +89,7 @@ bool RichText(XmlPart& part, std::string& out, std::size_t most, bool& tooLong, 
                 }
             } else if (Main(x, "r")) {
                 ++depth;
-            } else if (!Skip(part, why)) {
+            } else if (!part.Skip(why)) {
                 return false;
             }
         } else if (e == Event::end) {
@@ -327,7 +309,7 @@ Workbook::Result OfficeSheet::Start(SheetRow& row, std::string& why)
         }
         return row.cells.empty() ? Workbook::Result::end : Workbook::Result::row;
     }
-    return Skip(part, why) ? Workbook::Result::end : Workbook::Result::failed;
+    return part.Skip(why) ? Workbook::Result::end : Workbook::Result::failed;
 }
 
 Workbook::Result OfficeSheet::Next(SheetRow& row, std::string& why)
@@ -390,7 +372,7 @@ bool OfficeSheet::Row(SheetRow& row, std::string& why)
         if (e != Event::start) {
             continue;
         }
-        if (!(Main(part.X(), "c") ? Cell(row, why) : Skip(part, why))) {
+        if (!(Main(part.X(), "c") ? Cell(row, why) : part.Skip(why))) {
             return false;
         }
     }
@@ -423,7 +405,7 @@ bool OfficeSheet::Contents(Held& held, std::size_t column, std::string& why)
             ok = RichText(part, value, longestCell, tooLong, why);
         } else {
             held.formula = held.formula || Main(x, "f");
-            ok = Skip(part, why);
+            ok = part.Skip(why);
         }
         if (!ok) {
             if (tooLong) {
@@ -738,7 +720,7 @@ bool OfficeBookImpl::Workbook(const std::string& main, std::vector<std::string>&
             sheets.emplace_back(x.Attribute("", "name").value_or(""));
             ids.emplace_back(RelId(x));
         }
-        if (!root && !Main(x, "workbook") && !Main(x, "sheets") && !Skip(part, why)) {
+        if (!root && !Main(x, "workbook") && !Main(x, "sheets") && !part.Skip(why)) {
             return false;
         }
     }
@@ -836,7 +818,7 @@ bool OfficeBookImpl::Styles(const std::string& name, std::string& why)
         if (Main(part.X(), "numFmt") && Unsigned(part.X().Attribute("", "numFmtId").value_or(""), id)) {
             custom.emplace_back(id, IsDateCode(part.X().Attribute("", "formatCode").value_or("")));
         }
-        return Skip(part, why);
+        return part.Skip(why);
     };
     const auto xf = [&] {
         std::uint64_t id = 0;
@@ -847,7 +829,7 @@ bool OfficeBookImpl::Styles(const std::string& name, std::string& why)
             }
             formats.push_back(Unsigned(part.X().Attribute("", "numFmtId").value_or("0"), id) ? id : 0);
         }
-        return Skip(part, why);
+        return part.Skip(why);
     };
     // The styleSheet's numFmts and cellXfs; its dxfs' numFmt elements are
     // differential formats', not the cells'.
@@ -855,7 +837,7 @@ bool OfficeBookImpl::Styles(const std::string& name, std::string& why)
         if (Main(part.X(), "numFmts")) {
             return Children(part, numFmt, why);
         }
-        return Main(part.X(), "cellXfs") ? Children(part, xf, why) : Skip(part, why);
+        return Main(part.X(), "cellXfs") ? Children(part, xf, why) : part.Skip(why);
     };
     if (!Root(part, why) || !Children(part, top, why)) {
         return false;
