@@ -102,6 +102,7 @@ private:
     SheetRow row;
     std::size_t repeats = 0;
     bool sheetEnded = false;  // the whole sheet is in the sample
+    std::string kept;         // the value's text as the store keeps it
 };
 
 }  // namespace csv

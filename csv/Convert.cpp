@@ -310,7 +310,14 @@ bool Conversion::Row(const Record& r)
     if (outcome.columns.date) {
         dates.Take(d, r.line, dateCell);
     }
-    if (!outcome.values.Add(n.digits)) {
+    // A stored number is kept marked as Adat.txt's already; a minus before
+    // a unit goes before the digits.
+    kept.clear();
+    if (n.typed || n.negated) {
+        kept = n.typed ? "=" : "-";
+    }
+    kept += n.digits;
+    if (!outcome.values.Add(kept)) {
         return Fail(r.line, "out of memory: the values kept reach " +
                                 std::to_string(outcome.values.Bytes() >> 20) + " MiB, what this run may take");
     }
@@ -425,7 +432,7 @@ bool Conversion::Filled(const Record& r, Held& h, std::string_view cell)
     if (dated && !outcome.columns.date && settings.dateColumn != "none" && settings.order == Order::guessed) {
         return Fail(r.line, column + ", " + before + ": " + (j.cell == Cell::date ? "dates" : "laid out as a date") +
                                 " where the rows before have none to put them in order by; give --date-column=none "
-                                "to keep the file's order");
+                                "to keep the file's order (with --newest-first where it runs newest first)");
     }
     h.kind = j.cell == Cell::value ? Kind::values : j.cell == Cell::date ? Kind::dates : Kind::text;
     return true;
@@ -453,7 +460,11 @@ std::string Conversion::AtOdds(const Number& n, std::string_view cell) const
 {
     const std::string column = ColumnName(outcome.shape, outcome.columns.value);
     std::string normal;
-    Normalize(n.digits, n.point && canPoint ? Mark::point : Mark::comma, normal);
+    if (n.typed) {
+        normal = n.digits;
+    } else {
+        Normalize(n.digits, n.point && canPoint ? Mark::point : Mark::comma, normal);
+    }
     if (PastFloatRange(normal)) {
         return Quoted(cell) + " in " + column + " is past what a 32-bit float holds (3.4e38), which erosodes reads";
     }
@@ -503,8 +514,9 @@ bool Conversion::Dated(const Record& r, std::string_view cell, Date& d)
                                                                                           : dated.dateLine;
     if (cell.empty() && first > r.line && !settings.skipBadRows) {
         return Fail(first, column + " has its first date on this " + (outcome.shape.sheet ? "row" : "line") +
-                               ", after rows without one: give --date-column=none to keep the file's order, or "
-                               "--skip-bad-rows to leave out the rows without a date");
+                               ", after rows without one: give --date-column=none to keep the file's order (with "
+                               "--newest-first where it runs newest first), or --skip-bad-rows to leave out the rows "
+                               "without a date");
     }
     if (cell.empty()) {
         what = "no date in " + column;
@@ -622,7 +634,7 @@ std::string Conversion::OtherDates() const
                    ColumnName(shape, c) + ", or --date-column=none to keep the file's order";
         }
     }
-    return ": give --date-column=none to keep the file's order";
+    return ": give --date-column=none to keep the file's order (with --newest-first where it runs newest first)";
 }
 
 bool Conversion::Finish()
@@ -638,8 +650,8 @@ bool Conversion::Finish()
         return false;
     }
     if (outcome.columns.date) {
-        if (!dates.Decide(settings.order, ColumnName(outcome.shape, *outcome.columns.date), outcome.reversed,
-                          failure)) {
+        if (!dates.Decide(settings.order, ColumnName(outcome.shape, *outcome.columns.date),
+                          outcome.shape.sheet ? "row" : "line", outcome.reversed, failure)) {
             if (failure.what.find("out of order") != std::string::npos) {
                 failure.what += OtherDates();
             }
@@ -650,6 +662,15 @@ bool Conversion::Finish()
     }
     outcome.reversed = settings.order == Order::newestFirst;
     return true;
+}
+
+bool ValueText(std::string_view kept, Mark mark, std::string& out)
+{
+    if (!kept.empty() && kept.front() == '=') {
+        out.append(kept.substr(1));
+        return true;
+    }
+    return Normalize(kept, mark, out);
 }
 
 bool Convert(InputFile& input, const Settings& settings, Outcome& outcome, Failure& failure)

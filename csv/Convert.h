@@ -19,7 +19,7 @@ namespace csv {
 
 // The values, and how they were found, for the message that says so.
 struct Outcome {
-    Store values;                // as the file writes them; Adat.txt's form with mark
+    Store values;                // as the file writes them, Adat.txt's with mark; after = Adat.txt's already
     Shape shape;
     Columns columns;
     std::optional<Mark> mark;    // none where every value reads the same in both conventions
@@ -39,5 +39,9 @@ struct Outcome {
 };
 
 bool Convert(InputFile& input, const Settings& settings, Outcome& outcome, Failure& failure);
+
+// A value the store keeps as Adat.txt takes it, appended to out: the file's
+// text with the mark, or a spreadsheet's stored number as it is.
+bool ValueText(std::string_view kept, Mark mark, std::string& out);
 
 }  // namespace csv

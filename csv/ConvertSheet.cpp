@@ -2,6 +2,7 @@
 // chosen, its first rows held as the sample, every row then a record of
 // cells at their columns, typed as stored.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,13 +14,13 @@ namespace csv {
 // A spreadsheet: nothing to guess of its text, only its shape.
 bool Conversion::BeginSheet()
 {
-    const char* meaningless = settings.delimiter ? "--delimiter"
-                              : settings.decimal ? "--decimal"
+    // --decimal still reads the text cells that hold numbers.
+    const char* meaningless = settings.delimiter                            ? "--delimiter"
                               : settings.encoding != Encoding::automatic ? "--encoding"
                                                                           : nullptr;
     if (meaningless != nullptr) {
-        return Fail(0, std::string("the file is a spreadsheet, whose cells stand apart, whose numbers have no decimal "
-                                   "mark and whose text is Unicode: leave out ") +
+        return Fail(0, std::string("the file is a spreadsheet, whose cells stand apart and whose text is Unicode: "
+                                   "leave out ") +
                            meaningless);
     }
     std::string why;
@@ -43,7 +44,7 @@ bool Conversion::BeginSheet()
     if (!ShapeOfSheet()) {
         // The first sheet, where it holds no values and another does, is
         // no choice to make in silence.
-        const bool none = failure.what.rfind("no values", 0) == 0 || failure.what.rfind("no column holds", 0) == 0;
+        const bool none = failure.what.rfind("no values", 0) == 0 || failure.what.rfind("no column", 0) == 0;
         if (settings.sheet.empty() && none) {
             OtherSheets(sheet);
         }
@@ -180,11 +181,12 @@ void Conversion::OtherSheets(std::size_t chosen)
         Sample sample;
         Shape shape;
         shape.sheet = true;
-        csv::Columns found;
         repeats = 0;
         sheetEnded = false;
+        // A sheet with a column of values holds them, whichever is asked for.
         if (SampleSheet(sample) && ShapeOfRows(sample, settings, shape, failure) && shape.width > 0 &&
-            FindColumns(shape, settings, found, failure)) {
+            std::any_of(shape.columns.begin(), shape.columns.end(),
+                        [](const Column& c) { return c.kind == Kind::values; })) {
             std::vector<std::string> names;
             names.reserve(sheets.size());
             for (const std::string& name : sheets) {

@@ -40,7 +40,8 @@ Mandatory arguments to long options are mandatory for short options too.
                             spreadsheet, whose cells are apart)
       --decimal=C         the decimal mark, '.' or ','; by default found
                             from a value that reads with one of them only
-                            (not for a spreadsheet, whose numbers have none)
+                            (in a spreadsheet, of the text cells that hold
+                            numbers; its stored numbers have none)
   -e, --encoding=NAME     the file's encoding: utf-8, utf-16, windows-1250,
                             windows-1252, iso-8859-2, macintosh and others;
                             by default UTF-8 or UTF-16 by their marks and

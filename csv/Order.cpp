@@ -43,21 +43,22 @@ void Chronology::Take(const Date& d, std::size_t line, std::string_view cell)
 }
 
 // The first row against the dates' way, in the first order still possible.
-Failure Chronology::Broken(const std::string& dates) const
+Failure Chronology::Broken(const std::string& dates, std::string_view where) const
 {
     for (const DayOrder o : dayOrders) {
         const Run& r = runs.at(static_cast<unsigned>(o));
         if ((possible & Bit(o)) == 0 || !r.broken) {
             continue;
         }
-        return {r.line, dates + " are out of order: " + Quoted(r.cell) + " follows " + Quoted(r.before) + " on line " +
+        return {r.line, dates + " are out of order: " + Quoted(r.cell) + " follows " + Quoted(r.before) + " on " + std::string(where) + " " +
                             std::to_string(r.beforeLine) + ", where the dates before run " +
                             (r.way > 0 ? "oldest" : "newest") + " first"};
     }
     return {};
 }
 
-bool Chronology::Decide(Order given, const std::string& column, bool& reversed, Failure& failure) const
+bool Chronology::Decide(Order given, const std::string& column, std::string_view where, bool& reversed,
+                        Failure& failure) const
 {
     reversed = given == Order::newestFirst;
     if (rows < 2) {
@@ -75,7 +76,7 @@ bool Chronology::Decide(Order given, const std::string& column, bool& reversed, 
     }
     const std::string dates = "the dates in " + column;
     if (!up && !down) {
-        failure = Broken(dates);
+        failure = Broken(dates, where);
         // Every row of one date: the file's order, as for one row.
         return failure.what.empty();
     }

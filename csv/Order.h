@@ -24,12 +24,14 @@ public:
     void Take(const Date& d, std::size_t line, std::string_view cell);
     // Whether the rows are to be reversed, as the dates and what the user
     // said settle it; false, with why, where they cannot.
-    bool Decide(Order given, const std::string& column, bool& reversed, Failure& failure) const;
+    // where is "line" or "row", as the messages name a place.
+    bool Decide(Order given, const std::string& column, std::string_view where, bool& reversed,
+                Failure& failure) const;
     // The days on more than one row, in the order decided.
     [[nodiscard]] std::size_t SharedDays() const;
 
 private:
-    [[nodiscard]] Failure Broken(const std::string& dates) const;
+    [[nodiscard]] Failure Broken(const std::string& dates, std::string_view where) const;
 
     // The dates read in one order: the way they run and where they stop.
     struct Run {

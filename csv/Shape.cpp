@@ -95,9 +95,23 @@ bool ShapeOfRows(const Sample& sample, const Settings& settings, Shape& shape, F
     }
     shape.header = NamesTheColumns(sample, settings.header);
     Measure(sample, shape);
+    // Every row one field wider than the header and numbered 1, 2, 3 first,
+    // as R's write.table writes its row names: the first column has no name.
+    std::size_t number = 0;
+    const bool rowNames = shape.header && sample.rows.size() > 1 &&
+                          std::all_of(sample.rows.begin() + 1, sample.rows.end(), [&](const Record& row) {
+                              const auto n = ReadCount(Trim(Field(row, 0)));
+                              return Width(row) == shape.width + 1 && n && *n == ++number;
+                          });
+    const std::size_t shift = rowNames ? 1 : 0;
+    if (rowNames) {
+        shape.width += 1;
+        shape.widerLine = 0;
+        shape.widerWidth = 0;
+    }
     shape.columns.resize(shape.width);
-    for (std::size_t c = 0; c < shape.width && shape.header; ++c) {
-        shape.columns[c].name = Trim(Field(sample.rows[0], c));
+    for (std::size_t c = shift; c < shape.width && shape.header; ++c) {
+        shape.columns[c].name = Trim(Field(sample.rows[0], c - shift));
     }
     Kinds(sample, shape.header ? 1 : 0, shape);
     return true;

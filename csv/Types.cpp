@@ -45,13 +45,27 @@ bool LooksLikeAValue(std::string_view text)
            std::all_of(rest.begin(), rest.end(), [](char c) { return IsLetter(c) || c == '.' || c == '$'; });
 }
 
+namespace {
+
+// A spreadsheet's stored number: its text Adat.txt's already, the same in
+// either convention.
+Number Stored(std::string_view cell)
+{
+    Number n;
+    n.point = true;
+    n.comma = true;
+    n.same = true;
+    n.typed = true;
+    n.digits = cell;
+    return n;
+}
+
+}  // namespace
+
 Number NumberOf(std::string_view cell, Typed typed, bool unknownUnits)
 {
     if (typed == Typed::number) {
-        Number n;
-        n.point = true;
-        n.digits = cell;
-        return n;
+        return Stored(cell);
     }
     return ReadNumber(cell, unknownUnits);
 }
@@ -73,9 +87,11 @@ Judgement Judge(std::string_view cell, Typed typed, Dating dating)
 {
     Judgement j;
     if (typed == Typed::number) {
-        j.cell = Cell::value;
-        j.number.point = true;
-        j.number.digits = cell;
+        // A day's number in a column named for dates, as a sheet in the
+        // General format shows one.
+        j.date = dating == Dating::named ? ReadOrdinal(cell) : Date{};
+        j.cell = j.date.orders != 0 ? Cell::date : Cell::value;
+        j.number = Stored(cell);
         return j;
     }
     if (typed == Typed::date) {

@@ -254,6 +254,16 @@ Number ReadNumber(std::string_view cell, bool unknown)
         apart = unit.size() < s.size() - end;
         s = Trim(s.substr(0, end));
     }
+    // A minus before a unit: -$3.25, -€ 3,25.
+    bool negated = false;
+    for (const std::string_view sign : {std::string_view("-"), minus}) {
+        if (s.size() > sign.size() && s.substr(0, sign.size()) == sign && !StartsNumber(s[sign.size()]) &&
+            s.substr(sign.size(), minus.size()) != minus) {
+            negated = true;
+            s = Trim(s.substr(sign.size()));
+            break;
+        }
+    }
     // Or before it: $401.25, EUR 401.25.
     std::size_t begin = 0;
     while (begin < s.size() && !StartsNumber(s[begin]) && s.substr(begin, minus.size()) != minus) {
@@ -267,7 +277,7 @@ Number ReadNumber(std::string_view cell, bool unknown)
         s = Trim(s.substr(begin));
         before = true;
     }
-    if (s.empty()) {
+    if (s.empty() || (negated && (!before || !IsUnit(unit)))) {
         return n;
     }
     // A code such as SP00 or Q1 is no number: only a known unit may stand
@@ -277,6 +287,7 @@ Number ReadNumber(std::string_view cell, bool unknown)
         return n;
     }
     n = Digits(s, unit);
+    n.negated = negated;
     // A number beside a unit this program does not know is a value to the
     // eye, read only where asked for.
     n.unknownUnit = strange && (n.point || n.comma);

@@ -27,6 +27,12 @@ struct Number {
     // The unit is none this program knows, but laid out as one: a short
     // word of letters, perhaps with / or a full stop (Ft/kg, Zl).
     bool unknownUnit = false;
+    // A minus before a unit before the digits, as -$3.25 and -€ 3,25 are
+    // written: the digits are the number's size alone.
+    bool negated = false;
+    // Stored as a number by a spreadsheet, its digits already Adat.txt's:
+    // a number in either convention, which settles neither.
+    bool typed = false;
 };
 // The number the cell reads as; with unknown, a unit this program does
 // not know is taken where it is laid out as one.

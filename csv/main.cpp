@@ -167,7 +167,7 @@ bool WriteValues(Output& out, const Outcome& o, std::string& why)
     std::string& pending = out.Pending();
     const Mark mark = o.mark.value_or(Mark::point);
     const bool whole = o.values.Each(o.reversed, [&](std::string_view digits) {
-        Normalize(digits, mark, pending);
+        ValueText(digits, mark, pending);
         pending += Output::lineEnd;
         return out.Written(why);
     });

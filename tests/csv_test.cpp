@@ -503,7 +503,7 @@ Converted Convert(const std::string& bytes, const csv::Settings& settings = {})
     if (c.ok) {
         static_cast<void>(c.outcome.values.Each(c.outcome.reversed, [&](std::string_view digits) {
             std::string v;
-            csv::Normalize(digits, c.outcome.mark.value_or(Mark::point), v);
+            csv::ValueText(digits, c.outcome.mark.value_or(Mark::point), v);
             c.values.push_back(v);
             return true;
         }));
@@ -581,6 +581,9 @@ INSTANTIATE_TEST_SUITE_P(Files, Reads, testing::Values(
              {"1", "2"}, {"--date-column=2"}},
     ReadCase{"in the file's order where told", "Date,Close\n2024-01-05,1\n2024-01-04,2\n2024-01-06,3\n",
              {"1", "2", "3"}, {"--date-column=none"}},
+    ReadCase{"a minus before the currency sign", "Date,Close\n2024-01-02,-$3.25\n2024-01-03,$4.5\n", {"-3.25", "4.5"}},
+    ReadCase{"R's write.table, its row names unnamed", "\"date\" \"value\"\n\"1\" 2024-01-02 1.5\n\"2\" 2024-01-03 2.5\n",
+             {"1.5", "2.5"}},
     ReadCase{"a preamble of the header's width", "Date,Close\n2024-01-02,401.25\n2024-01-03,402\n", {"401.25", "402"}}));
 
 // 1,500 rows whose dates stand only in the last, past the sample.
@@ -636,6 +639,8 @@ INSTANTIATE_TEST_SUITE_P(Files, Refuses, testing::Values(
                 "there is no column 10: the file has 2 columns"},
     RefusalCase{"a preamble", "Bank statement\nDate,Close\n2024-01-02,401\n2024-01-03,402\n", {}, 1,
                 "give --skip=1"},
+    RefusalCase{"a decimal comma in every row, which no row names make",
+                "Date,Close\n2024-01-02,401,25\n2024-01-03,402,5\n", {}, 2, "as a decimal comma, not in quotes"},
     RefusalCase{"an unquoted decimal comma", "Date,Close\n2024-01-02,401,25\n2024-01-03,402,5\n", {}, 2,
                 "as a decimal comma, not in quotes"},
     RefusalCase{"no values", "Date,Note\n2024-01-02,up\n", {}, 0, "no column holds values"},

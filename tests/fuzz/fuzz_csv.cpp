@@ -267,7 +267,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const csv::Mark mark = outcome.mark.value_or(csv::Mark::point);
     static_cast<void>(outcome.values.Each(false, [&](std::string_view digits) {
         std::string written;
-        if (!csv::Normalize(digits, mark, written)) {
+        if (!csv::ValueText(digits, mark, written)) {
             Fail("a value kept that does not normalize", digits);
         }
         if (!Finite(written)) {
@@ -281,7 +281,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!Plain(written)) {
             Fail("a value written that erosodes does not read as a plain number: " + written, digits);
         }
-        if (!InInput(input, digits)) {
+        // A spreadsheet's stored number, which fuzz_workbook checks.
+        if (digits.front() == '=') {
+            return true;
+        }
+        // A minus written before a unit (-$3.25) stands apart from the digits.
+        const std::string_view text = digits.front() == '-' && !InInput(input, digits) ? digits.substr(1) : digits;
+        if (!InInput(input, text)) {
             Fail("a value kept whose text is nowhere in the input", digits);
         }
         const std::string again = Reread(digits, mark);
