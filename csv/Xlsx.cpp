@@ -733,7 +733,7 @@ bool OfficeBookImpl::Merges(const ZipEntry& entry, const std::string& sheet, std
         std::size_t kept = 0;  // the bytes kept from the last piece, for a word split across two
         for (bool done = false; !done && !found;) {
             bytes.erase(0, bytes.size() - kept);
-            if (!reader.Read(bytes, std::size_t{256} << 10, done, why)) {
+            if (!reader.Read(bytes, std::size_t{64} << 10, done, why)) {
                 return false;
             }
             found = bytes.find(word) != std::string::npos;

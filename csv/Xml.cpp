@@ -48,6 +48,18 @@ constexpr auto commentStops = Stops("-\r\n");
 constexpr auto instructionStops = Stops("?\r\n");
 constexpr auto valueStops = Stops("<&\"'\t\r\n");
 
+// The bytes that end or change the scan of a tag for its end.
+constexpr std::array<bool, 256> TagStops()
+{
+    std::array<bool, 256> t{};
+    for (const char m : std::string_view("<>\"'")) {
+        t.at(Byte(m)) = true;
+    }
+    return t;
+}
+
+constexpr auto tagStops = TagStops();
+
 // The ASCII bytes that may start a name, and that may follow in one.
 constexpr std::array<bool, 128> NameBytes(bool start)
 {
@@ -167,10 +179,16 @@ Utf8 Decode(const char* s, std::size_t n, std::uint32_t& code, std::size_t& leng
 std::size_t NameEnd(const char* s, std::size_t p, std::size_t end, bool& cut, bool within = false)
 {
     const std::size_t from = within ? npos : p;
+    if (p < end && p == from && Byte(s[p]) < 0x80) {
+        if (!nameStarts[Byte(s[p])]) {
+            return p;
+        }
+        ++p;
+    }
     while (p < end) {
         const unsigned char c = Byte(s[p]);
         if (c < 0x80) {
-            if (!(p == from ? nameStarts.at(c) : nameBytes.at(c))) {
+            if (!nameBytes[c]) {
                 return p;
             }
             ++p;
@@ -945,6 +963,9 @@ std::optional<Xml::Event> Xml::StartTag()
     char q = quote;
     for (; i < end; ++i) {
         const char c = s[i];
+        if (!tagStops[Byte(c)]) {
+            continue;
+        }
         if (q != 0) {
             if (c == q) {
                 q = 0;
@@ -1109,7 +1130,7 @@ bool Xml::AttributeName(std::string_view attribute, bool spaced, std::string_vie
         Fail("the attribute name " + std::string(attribute) + ", which namespaces do not allow");
         return false;
     }
-    a.declaration = attribute == "xmlns" || attribute.starts_with("xmlns:");
+    a.declaration = attribute[0] == 'x' && (attribute == "xmlns" || attribute.starts_with("xmlns:"));
     return true;
 }
 
@@ -1269,7 +1290,8 @@ bool Xml::Resolve(std::string_view qualified, std::size_t colon, bool element, U
     }
     for (std::size_t k = bindings.size(); k-- > 0;) {
         const Binding& b = bindings[k];
-        if (std::string_view(spaces).substr(b.prefix, b.prefixLength) == prefix) {
+        if (b.prefixLength == prefix.size() && (prefix.empty() || spaces[b.prefix] == prefix[0]) &&
+            std::string_view(spaces).substr(b.prefix, b.prefixLength) == prefix) {
             u = b.uri;
             return true;
         }
@@ -1295,9 +1317,12 @@ bool Xml::CheckTwice(std::string_view tag)
         const std::size_t local = a.colon == npos ? 0 : a.colon + 1;
         return std::pair(View(a.uri), std::string_view(held.data() + a.name + local, a.nameLength - local));
     };
+    // An unprefixed attribute has no namespace, a prefixed one has one:
+    // their expanded names differ where their qualified names do.
     const auto same = [&](std::size_t j, std::size_t k) {
         return qualified(j) == qualified(k) ||
-               (!raws[j].declaration && !raws[k].declaration && expanded(j) == expanded(k));
+               (!raws[j].declaration && !raws[k].declaration && raws[j].colon != npos && raws[k].colon != npos &&
+                expanded(j) == expanded(k));
     };
     const auto twice = [&](std::size_t k) {
         Fail("the attribute " + std::string(qualified(k)) + " given twice in " + Tag(tag));
