@@ -60,6 +60,30 @@ constexpr std::array<bool, 256> TagStops()
 
 constexpr auto tagStops = TagStops();
 
+// Where a tag's scan from i stops: at its > outside quotes, at a <, or at
+// end; q is the quote open, 0 for none, as it goes in and as it comes out.
+std::size_t TagEnd(const char* s, std::size_t i, std::size_t end, char& q)
+{
+    for (; i < end; ++i) {
+        const char c = s[i];
+        if (!tagStops[Byte(c)]) {
+            continue;
+        }
+        if (q != 0) {
+            if (c == q) {
+                q = 0;
+            } else if (c == '<') {
+                return i;
+            }
+        } else if (c == '>' || c == '<') {
+            return i;
+        } else {
+            q = c;
+        }
+    }
+    return i;
+}
+
 // The ASCII bytes that may start a name, and that may follow in one.
 constexpr std::array<bool, 128> NameBytes(bool start)
 {
@@ -959,25 +983,8 @@ std::optional<Xml::Event> Xml::StartTag()
 {
     const char* s = held.data();
     const std::size_t end = held.size();
-    std::size_t i = pos + std::max<std::size_t>(scanned, 1);
     char q = quote;
-    for (; i < end; ++i) {
-        const char c = s[i];
-        if (!tagStops[Byte(c)]) {
-            continue;
-        }
-        if (q != 0) {
-            if (c == q) {
-                q = 0;
-            } else if (c == '<') {
-                break;
-            }
-        } else if (c == '>' || c == '<') {
-            break;
-        } else if (c == '"' || c == '\'') {
-            q = c;
-        }
-    }
+    const std::size_t i = TagEnd(s, pos + std::max<std::size_t>(scanned, 1), end, q);
     if (i - pos > longest) {
         return Fail("a tag longer than 16 MiB");
     }

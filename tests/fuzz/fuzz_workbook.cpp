@@ -8,10 +8,12 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,10 +26,10 @@ namespace {
 // The parts in the order the input gives them: an Office workbook's, or
 // an OpenDocument spreadsheet's where the first part is its mimetype.
 constexpr std::string_view odsType = "application/vnd.oasis.opendocument.spreadsheet";
-const std::vector<std::string_view> officeParts{
-    "[Content_Types].xml",      "_rels/.rels",       "xl/workbook.xml", "xl/_rels/workbook.xml.rels",
+constexpr std::array<std::string_view, 7> officeParts{
+    "[Content_Types].xml",      "_rels/.rels",          "xl/workbook.xml", "xl/_rels/workbook.xml.rels",
     "xl/worksheets/sheet1.xml", "xl/sharedStrings.xml", "xl/styles.xml"};
-const std::vector<std::string_view> odsParts{"mimetype", "content.xml"};
+constexpr std::array<std::string_view, 2> odsParts{"mimetype", "content.xml"};
 
 void Put(std::string& out, std::uint32_t value, int bytes)
 {
@@ -37,7 +39,7 @@ void Put(std::string& out, std::uint32_t value, int bytes)
 }
 
 // A ZIP file of stored entries.
-std::string Stored(const std::vector<std::string_view>& names, const std::vector<std::string_view>& parts)
+std::string Stored(std::span<const std::string_view> names, const std::vector<std::string_view>& parts)
 {
     std::string file;
     std::string directory;
@@ -107,7 +109,7 @@ std::string Package(std::string_view input)
         }
         from = nul + 1;
     }
-    return Stored(parts.front() == odsType ? odsParts : officeParts, parts);
+    return Stored(parts.front() == odsType ? std::span<const std::string_view>(odsParts) : officeParts, parts);
 }
 
 bool Digits(std::string_view s, std::size_t& p)
