@@ -5,7 +5,10 @@
 # part deflated at level 9 by Python's zipfile; the largest inflates to 2
 # GiB, none is kept.
 #
-#   sheet_memory.sh CHECK -- COMMAND...
+#   sheet_memory.sh CHECK [unbounded] -- COMMAND...
+#
+# unbounded leaves the peak unchecked, for a build whose sanitizer's own
+# memory the bound would measure.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 python=$(command -v python3) || { echo "skipped: python3 not found"; exit 77; }
@@ -107,6 +110,7 @@ run_on() {
 
 # The values' text and 16 MiB.
 within_the_bound() {
+    [ "${given[0]:-}" = unbounded ] && return
     local text=0
     [ -f Adat.txt ] && text=$(stat -c %s Adat.txt)
     local bound=$(((text + 16 * 1048576) / 1024))
