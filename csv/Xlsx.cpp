@@ -4,6 +4,7 @@
 // and a sheet's XML is read a row at a time.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -449,7 +450,8 @@ bool OfficeSheet::Cell(SheetRow& row, std::string& why)
             return false;
         }
         const bool date = style < shared.dateStyles.size() && shared.dateStyles[static_cast<std::size_t>(style)];
-        if (!NumberText(d, cell.text)) {
+        // A date's number is never written: its text is the date's.
+        if (!std::isfinite(d) || (!date && !NumberText(d, cell.text))) {
             cell.type = CellType::error;
             cell.text = "#NUM!";
         } else if (date) {

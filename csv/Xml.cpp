@@ -239,8 +239,10 @@ std::size_t NameEnd(const char* s, std::size_t p, std::size_t end, bool& cut, bo
 // empty or does not start as a name does.
 bool QualifiedColon(std::string_view n, std::size_t& colon)
 {
-    colon = n.find(':');
-    if (colon == npos) {
+    // Searched inline: names are short, and most have no colon.
+    colon = static_cast<std::size_t>(std::find(n.begin(), n.end(), ':') - n.begin());
+    if (colon == n.size()) {
+        colon = npos;
         return true;
     }
     if (colon == 0 || colon + 1 == n.size() || n.find(':', colon + 1) != npos) {
