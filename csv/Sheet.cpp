@@ -17,8 +17,10 @@ namespace csv {
 namespace {
 
 // Inflated bytes fed to the XML reader at a time: large enough that a
-// call costs little, small beside the memory a run may take.
-constexpr std::size_t pieceSize = std::size_t{256} << 10;
+// call costs little, small enough that they are still in the cache when
+// the reader copies and parses them (a quarter of a megabyte took a
+// tenth longer on a large sheet).
+constexpr std::size_t pieceSize = std::size_t{64} << 10;
 
 }  // namespace
 

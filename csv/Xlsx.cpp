@@ -732,6 +732,12 @@ bool OfficeBookImpl::Strings(const std::string& name, std::string& why)
     if (entry == nullptr) {
         return false;
     }
+    // Room for all the part may hold, up to the limits, asked for once: a
+    // string grown by doubling would hold its old bytes and its new ones
+    // at once, near twice the limit. Pages never written cost no memory.
+    shared.text.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(entry->size, sharedTextLimit)));
+    constexpr std::uint64_t smallestItem = 5;  // <si/>
+    shared.ends.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(entry->size / smallestItem, sharedCountLimit)));
     XmlPart part(in, *entry);
     bool tooLong = false;
     for (;;) {
@@ -861,7 +867,7 @@ bool OfficeBookImpl::Merges(const ZipEntry& entry, const std::string& sheet, std
         std::size_t kept = 0;  // the bytes kept from the last piece, for a word split across two
         for (bool done = false; !done && !found;) {
             bytes.erase(0, bytes.size() - kept);
-            if (!reader.Read(bytes, std::size_t{256} << 10, done, why)) {
+            if (!reader.Read(bytes, std::size_t{64} << 10, done, why)) {
                 return false;
             }
             found = bytes.find(word) != std::string::npos;

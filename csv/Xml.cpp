@@ -48,6 +48,42 @@ constexpr auto commentStops = Stops("-\r\n");
 constexpr auto instructionStops = Stops("?\r\n");
 constexpr auto valueStops = Stops("<&\"'\t\r\n");
 
+// The bytes that end or change the scan of a tag for its end.
+constexpr std::array<bool, 256> TagStops()
+{
+    std::array<bool, 256> t{};
+    for (const char m : std::string_view("<>\"'")) {
+        t.at(Byte(m)) = true;
+    }
+    return t;
+}
+
+constexpr auto tagStops = TagStops();
+
+// Where a tag's scan from i stops: at its > outside quotes, at a <, or at
+// end; q is the quote open, 0 for none, as it goes in and as it comes out.
+std::size_t TagEnd(const char* s, std::size_t i, std::size_t end, char& q)
+{
+    for (; i < end; ++i) {
+        const char c = s[i];
+        if (!tagStops[Byte(c)]) {
+            continue;
+        }
+        if (q != 0) {
+            if (c == q) {
+                q = 0;
+            } else if (c == '<') {
+                return i;
+            }
+        } else if (c == '>' || c == '<') {
+            return i;
+        } else {
+            q = c;
+        }
+    }
+    return i;
+}
+
 // The ASCII bytes that may start a name, and that may follow in one.
 constexpr std::array<bool, 128> NameBytes(bool start)
 {
@@ -167,10 +203,16 @@ Utf8 Decode(const char* s, std::size_t n, std::uint32_t& code, std::size_t& leng
 std::size_t NameEnd(const char* s, std::size_t p, std::size_t end, bool& cut, bool within = false)
 {
     const std::size_t from = within ? npos : p;
+    if (p < end && p == from && Byte(s[p]) < 0x80) {
+        if (!nameStarts[Byte(s[p])]) {
+            return p;
+        }
+        ++p;
+    }
     while (p < end) {
         const unsigned char c = Byte(s[p]);
         if (c < 0x80) {
-            if (!(p == from ? nameStarts.at(c) : nameBytes.at(c))) {
+            if (!nameBytes[c]) {
                 return p;
             }
             ++p;
@@ -197,8 +239,10 @@ std::size_t NameEnd(const char* s, std::size_t p, std::size_t end, bool& cut, bo
 // empty or does not start as a name does.
 bool QualifiedColon(std::string_view n, std::size_t& colon)
 {
-    colon = n.find(':');
-    if (colon == npos) {
+    // Searched inline: names are short, and most have no colon.
+    colon = static_cast<std::size_t>(std::find(n.begin(), n.end(), ':') - n.begin());
+    if (colon == n.size()) {
+        colon = npos;
         return true;
     }
     if (colon == 0 || colon + 1 == n.size() || n.find(':', colon + 1) != npos) {
@@ -941,22 +985,8 @@ std::optional<Xml::Event> Xml::StartTag()
 {
     const char* s = held.data();
     const std::size_t end = held.size();
-    std::size_t i = pos + std::max<std::size_t>(scanned, 1);
     char q = quote;
-    for (; i < end; ++i) {
-        const char c = s[i];
-        if (q != 0) {
-            if (c == q) {
-                q = 0;
-            } else if (c == '<') {
-                break;
-            }
-        } else if (c == '>' || c == '<') {
-            break;
-        } else if (c == '"' || c == '\'') {
-            q = c;
-        }
-    }
+    const std::size_t i = TagEnd(s, pos + std::max<std::size_t>(scanned, 1), end, q);
     if (i - pos > longest) {
         return Fail("a tag longer than 16 MiB");
     }
@@ -1109,7 +1139,7 @@ bool Xml::AttributeName(std::string_view attribute, bool spaced, std::string_vie
         Fail("the attribute name " + std::string(attribute) + ", which namespaces do not allow");
         return false;
     }
-    a.declaration = attribute == "xmlns" || attribute.starts_with("xmlns:");
+    a.declaration = attribute[0] == 'x' && (attribute == "xmlns" || attribute.starts_with("xmlns:"));
     return true;
 }
 
@@ -1269,7 +1299,8 @@ bool Xml::Resolve(std::string_view qualified, std::size_t colon, bool element, U
     }
     for (std::size_t k = bindings.size(); k-- > 0;) {
         const Binding& b = bindings[k];
-        if (std::string_view(spaces).substr(b.prefix, b.prefixLength) == prefix) {
+        if (b.prefixLength == prefix.size() && (prefix.empty() || spaces[b.prefix] == prefix[0]) &&
+            std::string_view(spaces).substr(b.prefix, b.prefixLength) == prefix) {
             u = b.uri;
             return true;
         }
@@ -1295,9 +1326,12 @@ bool Xml::CheckTwice(std::string_view tag)
         const std::size_t local = a.colon == npos ? 0 : a.colon + 1;
         return std::pair(View(a.uri), std::string_view(held.data() + a.name + local, a.nameLength - local));
     };
+    // An unprefixed attribute has no namespace, a prefixed one has one:
+    // their expanded names differ where their qualified names do.
     const auto same = [&](std::size_t j, std::size_t k) {
         return qualified(j) == qualified(k) ||
-               (!raws[j].declaration && !raws[k].declaration && expanded(j) == expanded(k));
+               (!raws[j].declaration && !raws[k].declaration && raws[j].colon != npos && raws[k].colon != npos &&
+                expanded(j) == expanded(k));
     };
     const auto twice = [&](std::size_t k) {
         Fail("the attribute " + std::string(qualified(k)) + " given twice in " + Tag(tag));

@@ -56,6 +56,22 @@ elseif(CMAKE_CXX_FLAGS MATCHES "sanitize=[^ ]*address")
   list(REMOVE_ITEM memory_checks past_its_memory_a_message the_process_limits_are_followed)
 endif()
 csv_checks(memory.sh memory CHECKS ${memory_checks})
+# Hostile spreadsheets (sheet_memory.sh), natively only: GNU time's bound
+# and seconds, which an emulator's own memory and speed would not meet;
+# under AddressSanitizer, whose shadow memory the bound would count, their
+# ends alone.
+if(NOT CMAKE_CROSSCOMPILING)
+  set(sheet_bound)
+  if(CMAKE_CXX_FLAGS MATCHES "sanitize=[^ ]*address")
+    set(sheet_bound BEFORE unbounded)
+  endif()
+  csv_checks(sheet_memory.sh sheet_memory ${sheet_bound} CHECKS a_zip_bomb_is_refused
+    a_zip_bomb_that_hides_its_size_stops a_gigabyte_shared_string_is_refused
+    a_million_repeated_empty_rows_cost_nothing)
+endif()
+# A signal while the new file is written, raised by a library preloaded
+# into the shared-library twin.
+
 # A signal while the new file is written or flushed, and just after it is
 # renamed, raised by a library preloaded into the shared-library twin.
 if(TARGET erosodes_csv_shared)
