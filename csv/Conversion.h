@@ -103,6 +103,7 @@ private:
     std::size_t repeats = 0;
     bool sheetEnded = false;  // the whole sheet is in the sample
     std::string kept;         // the value's text as the store keeps it
+    mutable std::string normal;  // and as Adat.txt takes it, for its range
 };
 
 }  // namespace csv

@@ -458,29 +458,30 @@ bool Conversion::Value(const Record& r, std::string_view cell, Number& n)
 // another unit; empty where it fits.
 std::string Conversion::AtOdds(const Number& n, std::string_view cell) const
 {
-    const std::string column = ColumnName(outcome.shape, outcome.columns.value);
-    std::string normal;
+    // The message is made only where one is needed: most rows fit.
+    const auto in = [&]() { return Quoted(cell) + " in " + ColumnName(outcome.shape, outcome.columns.value); };
+    normal.clear();
     if (n.typed) {
         normal = n.digits;
     } else {
         Normalize(n.digits, n.point && canPoint ? Mark::point : Mark::comma, normal);
     }
     if (PastFloatRange(normal)) {
-        return Quoted(cell) + " in " + column + " is past what a 32-bit float holds (3.4e38), which erosodes reads";
+        return in() + " is past what a 32-bit float holds (3.4e38), which erosodes reads";
     }
     // Most of the sample's values say whether a value carries a unit: the
     // few that differ do not fit, whichever comes first.
     const bool united = !n.unit.empty();
     const bool most = outcome.shape.columns[outcome.columns.value].united;
     if (united && !most) {
-        return Quoted(cell) + " in " + column + " is in " + Quoted(n.unit) + ", where most of its values have no unit";
+        return in() + " is in " + Quoted(n.unit) + ", where most of its values have no unit";
     }
     if (!united && most) {
-        return Quoted(cell) + " in " + column + " has no unit, where most of its values have one";
+        return in() + " has no unit, where most of its values have one";
     }
     if (united && !outcome.unit.empty() && n.unit != outcome.unit) {
-        return Quoted(cell) + " in " + column + " is in " + Quoted(n.unit) + ", where " + At(unitLine) +
-               "'s values are in " + Quoted(outcome.unit);
+        return in() + " is in " + Quoted(n.unit) + ", where " + At(unitLine) + "'s values are in " +
+               Quoted(outcome.unit);
     }
     return {};
 }

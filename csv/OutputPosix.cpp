@@ -141,7 +141,8 @@ bool SignalPending()
     sigset_t pending;
     sigemptyset(&pending);
     sigpending(&pending);
-    return std::ranges::any_of(endingSignals, [&](int signal) { return sigismember(&pending, signal) == 1; });
+    return std::any_of(endingSignals.begin(), endingSignals.end(),
+                       [&](int signal) { return sigismember(&pending, signal) == 1; });
 }
 
 // Drops the ending signals that came once the run was done: a signal
