@@ -673,6 +673,58 @@ bool ReadDouble(std::string_view text, double& value)
     return true;
 }
 
+namespace {
+
+// Whether text is a number as NumberText writes one between 1e-4 and
+// 1e15: a minus perhaps, a whole part without a leading zero, a fraction
+// without a trailing one, fifteen significant digits at most. Two numbers
+// of fifteen digits are never one double, so such a text is the shortest
+// that reads back as its own.
+bool Shortest(std::string_view text)
+{
+    constexpr std::size_t fifteen = 15;
+    constexpr std::size_t zerosAfterThePoint = 3;  // 0.0001 and up
+    std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+    const std::size_t whole = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        ++i;
+    }
+    const std::size_t wholeDigits = i - whole;
+    if (wholeDigits == 0 || (wholeDigits > 1 && text[whole] == '0')) {
+        return false;
+    }
+    std::size_t significant = text[whole] == '0' ? 0 : wholeDigits;
+    if (i < text.size()) {
+        if (text[i] != '.' || i + 1 == text.size() || text.back() == '0') {
+            return false;
+        }
+        std::size_t leading = 0;
+        for (std::size_t k = i + 1; k < text.size(); ++k) {
+            if (text[k] < '0' || text[k] > '9') {
+                return false;
+            }
+            leading += significant == 0 && text[k] == '0' ? 1 : 0;
+            significant += significant > 0 || text[k] != '0' ? 1 : 0;
+        }
+        if (wholeDigits == 1 && text[whole] == '0' && leading > zerosAfterThePoint) {
+            return false;
+        }
+    }
+    return significant <= fifteen && wholeDigits <= fifteen;
+}
+
+}  // namespace
+
+bool NumberText(std::string_view stored, double value, std::string& out)
+{
+    float rounded = 0;
+    if (std::isfinite(value) && Shortest(stored) && !FloatMidpoint(value, rounded)) {
+        out.assign(stored);
+        return true;
+    }
+    return NumberText(value, out);
+}
+
 bool NumberText(double value, std::string& out)
 {
     if (!std::isfinite(value)) {

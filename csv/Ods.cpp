@@ -136,7 +136,7 @@ bool FromAttributes(const Xml& x, Typed& t, SheetCell& cell)
         if (!ReadDouble(t.stored, d)) {
             return false;
         }
-        cell.type = NumberText(d, cell.text) ? CellType::number : CellType::error;
+        cell.type = NumberText(t.stored, d, cell.text) ? CellType::number : CellType::error;
         cell.text = cell.type == CellType::error ? "#NUM!" : cell.text;
         return true;
     }

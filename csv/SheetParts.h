@@ -104,6 +104,9 @@ std::string CellPlace(std::string_view sheet, std::size_t column, std::size_t ro
 bool ReadDouble(std::string_view text, double& value);
 // The number as SheetCell gives it; false for an infinity or NaN.
 bool NumberText(double value, std::string& out);
+// The same for the number stored as text: the text itself where it is the
+// shortest already, as most are (401.25), else as above.
+bool NumberText(std::string_view stored, double value, std::string& out);
 // A date system's day number (with its time as the fraction) as ISO text;
 // false, with what is wrong in out, for a day no calendar has.
 bool SerialDate(double serial, bool from1904, std::string& out);

@@ -500,7 +500,7 @@ bool OfficeSheet::Number(const Held& held, SheetCell& cell, std::string& why)
         cell.type = SerialDate(d, shared.from1904, cell.text) ? CellType::date : CellType::error;
     } else {
         cell.type = CellType::number;
-        NumberText(d, cell.text);
+        NumberText(value, d, cell.text);
     }
     return true;
 }

@@ -98,6 +98,30 @@ TEST_P(NumberTexts, AreTheShortestThatReadBackAsTheStoredNumber)
     std::string text;
     ASSERT_TRUE(csv::NumberText(d, text));
     EXPECT_EQ(text, GetParam().given);
+    // Taken from the stored text where it is the shortest already, the same.
+    std::string fromStored;
+    ASSERT_TRUE(csv::NumberText(GetParam().stored, d, fromStored));
+    EXPECT_EQ(fromStored, GetParam().given);
+}
+
+// A stride of the numbers of up to four digits and four decimals, and of
+// fourteen decimals, the same from their text as from to_chars.
+TEST(NumberTexts, FromTheStoredTextAgreeWithTheDoublesOwn)
+{
+    for (int whole = 0; whole < 10000; whole += 7) {
+        for (int fraction = 0; fraction < 10000; fraction += 13) {
+            for (const std::string& stored : {std::to_string(whole) + "." + std::to_string(10000 + fraction).substr(1),
+                                             std::to_string(whole) + ".00000" + std::to_string(100000000 + fraction)}) {
+                double d = 0;
+                ASSERT_TRUE(csv::ReadDouble(stored, d));
+                std::string own;
+                std::string fromStored;
+                ASSERT_TRUE(csv::NumberText(d, own));
+                ASSERT_TRUE(csv::NumberText(stored, d, fromStored));
+                ASSERT_EQ(fromStored, own) << stored;
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, NumberTexts, testing::Values(
