@@ -675,6 +675,24 @@ bool ReadDouble(std::string_view text, double& value)
 
 namespace {
 
+// Whether digits, a number's after its point, are digits not ending in 0;
+// significant counts on from the whole part's, leading the zeros before
+// the first that is not where the whole part has none.
+bool Fraction(std::string_view digits, std::size_t& significant, std::size_t& leading)
+{
+    if (digits.empty() || digits.back() == '0') {
+        return false;
+    }
+    for (const char c : digits) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        leading += significant == 0 && c == '0' ? 1 : 0;
+        significant += significant > 0 || c != '0' ? 1 : 0;
+    }
+    return true;
+}
+
 // Whether text is a number as NumberText writes one between 1e-4 and
 // 1e15: a minus perhaps, a whole part without a leading zero, a fraction
 // without a trailing one, fifteen significant digits at most. Two numbers
@@ -695,16 +713,9 @@ bool Shortest(std::string_view text)
     }
     std::size_t significant = text[whole] == '0' ? 0 : wholeDigits;
     if (i < text.size()) {
-        if (text[i] != '.' || i + 1 == text.size() || text.back() == '0') {
-            return false;
-        }
         std::size_t leading = 0;
-        for (std::size_t k = i + 1; k < text.size(); ++k) {
-            if (text[k] < '0' || text[k] > '9') {
-                return false;
-            }
-            leading += significant == 0 && text[k] == '0' ? 1 : 0;
-            significant += significant > 0 || text[k] != '0' ? 1 : 0;
+        if (text[i] != '.' || !Fraction(text.substr(i + 1), significant, leading)) {
+            return false;
         }
         if (wholeDigits == 1 && text[whole] == '0' && leading > zerosAfterThePoint) {
             return false;

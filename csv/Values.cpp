@@ -216,6 +216,19 @@ bool Normalize(std::string_view digits, Mark mark, std::string& out)
 
 Number Digits(std::string_view s, std::string_view unit);
 
+// A minus before a unit, -$3.25 or -€ 3,25: taken off s if so.
+bool MinusBeforeUnit(std::string_view& s)
+{
+    for (const std::string_view sign : {std::string_view("-"), minus}) {
+        if (s.size() > sign.size() && s.substr(0, sign.size()) == sign && !StartsNumber(s[sign.size()]) &&
+            s.substr(sign.size(), minus.size()) != minus) {
+            s = Trim(s.substr(sign.size()));
+            return true;
+        }
+    }
+    return false;
+}
+
 // A word laid out as a unit, though none this program knows: letters,
 // perhaps with / or a full stop, a few of them.
 bool LikeAUnit(std::string_view u)
@@ -254,16 +267,7 @@ Number ReadNumber(std::string_view cell, bool unknown)
         apart = unit.size() < s.size() - end;
         s = Trim(s.substr(0, end));
     }
-    // A minus before a unit: -$3.25, -€ 3,25.
-    bool negated = false;
-    for (const std::string_view sign : {std::string_view("-"), minus}) {
-        if (s.size() > sign.size() && s.substr(0, sign.size()) == sign && !StartsNumber(s[sign.size()]) &&
-            s.substr(sign.size(), minus.size()) != minus) {
-            negated = true;
-            s = Trim(s.substr(sign.size()));
-            break;
-        }
-    }
+    const bool negated = MinusBeforeUnit(s);
     // Or before it: $401.25, EUR 401.25.
     std::size_t begin = 0;
     while (begin < s.size() && !StartsNumber(s[begin]) && s.substr(begin, minus.size()) != minus) {
