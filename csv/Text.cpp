@@ -471,7 +471,7 @@ bool Decoder::OneByteText(std::string_view bytes, std::size_t i)
         return false;
     }
     fault = "the file turns from UTF-16 into text of one byte a character near byte " +
-            std::to_string(offset + i - 2 * (longestRun - 1)) + ": two files in one?";
+            std::to_string(offset + i - std::uint64_t{2} * (longestRun - 1)) + ": two files in one?";
     return true;
 }
 

@@ -160,6 +160,7 @@ void AppendUtf8(std::string& out, std::uint32_t c)
 // that end before the character does.
 enum class Utf8 { ok, bad, forbidden, cut };
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a size and what is found, in the order of every caller
 Utf8 Decode(const char* s, std::size_t n, std::uint32_t& code, std::size_t& length)
 {
     const unsigned b = Byte(s[0]);
@@ -270,6 +271,7 @@ int Digit(char c, bool hex)
     return -1;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): as Decode's
 Ref CharacterReference(const char* s, std::size_t n, std::uint32_t& code, std::size_t& length, std::string& why)
 {
     std::size_t i = 2;
@@ -296,6 +298,7 @@ Ref CharacterReference(const char* s, std::size_t n, std::uint32_t& code, std::s
     return Ref::ok;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): as Decode's
 Ref EntityReference(const char* s, std::size_t n, std::uint32_t& code, std::size_t& length, std::string& why)
 {
     std::size_t i = 1;
