@@ -44,23 +44,23 @@ std::string NoNames(const Settings& settings)
                                            "by its number, or --header if it names them";
 }
 
-// The column a number (#N, N) or a sheet's letters give, if spec is one;
+// The column given names by a number (#N, N) or a sheet's letters, if it is such;
 // false, with why, where it is past the last.
-bool Placed(const Shape& shape, std::string_view spec, std::optional<std::size_t>& column, Failure& failure)
+bool Placed(const Shape& shape, std::string_view given, std::optional<std::size_t>& column, Failure& failure)
 {
-    const bool byNumber = !spec.empty() && spec[0] == '#';
-    const auto number = ReadCount(byNumber ? spec.substr(1) : spec);
+    const bool byNumber = !given.empty() && given[0] == '#';
+    const auto number = ReadCount(byNumber ? given.substr(1) : given);
     std::size_t letters = 0;
     if (number || byNumber) {
         if (!number || *number == 0 || *number > shape.width) {
-            failure = {0, "there is no column " + std::string(byNumber ? spec.substr(1) : spec) + ": the " +
+            failure = {0, "there is no column " + std::string(byNumber ? given.substr(1) : given) + ": the " +
                               (shape.sheet ? "sheet" : "file") + " has " + Count(shape.width, "column", "columns")};
             return false;
         }
         column = *number - 1;
-    } else if (shape.sheet && ColumnOfLetters(spec, letters)) {
+    } else if (shape.sheet && ColumnOfLetters(given, letters)) {
         if (letters >= shape.width) {
-            failure = {0, "there is no column " + std::string(spec) + ": the sheet's last column is " +
+            failure = {0, "there is no column " + std::string(given) + ": the sheet's last column is " +
                               ColumnLetters(shape.width == 0 ? 0 : shape.width - 1)};
             return false;
         }
@@ -106,30 +106,30 @@ bool ByName(const Shape& shape, const Settings& settings, std::string_view name,
     return false;
 }
 
-// The column spec names: #N, N, a sheet's letters, "NAME" or NAME. False,
+// The column given names: #N, N, a sheet's letters, "NAME" or NAME. False,
 // with why, where it names none or more than one.
-bool Resolve(const Shape& shape, const Settings& settings, std::string_view spec, std::string_view option,
+bool Resolve(const Shape& shape, const Settings& settings, std::string_view given, std::string_view option,
              std::size_t& column, Failure& failure)
 {
-    const bool byName = spec.size() >= 2 && spec.front() == '"' && spec.back() == '"';
+    const bool byName = given.size() >= 2 && given.front() == '"' && given.back() == '"';
     if (byName) {
-        return ByName(shape, settings, spec.substr(1, spec.size() - 2), option, column, failure);
+        return ByName(shape, settings, given.substr(1, given.size() - 2), option, column, failure);
     }
     std::optional<std::size_t> placed;
-    if (!Placed(shape, spec, placed, failure)) {
+    if (!Placed(shape, given, placed, failure)) {
         return false;
     }
     if (!placed) {
-        return ByName(shape, settings, spec, option, column, failure);
+        return ByName(shape, settings, given, option, column, failure);
     }
     // A number or letters that are a name too are asked about.
-    const std::vector<std::size_t> named = spec[0] == '#' ? std::vector<std::size_t>{} : Named(shape, spec);
+    const std::vector<std::size_t> named = given[0] == '#' ? std::vector<std::size_t>{} : Named(shape, given);
     if (!named.empty() && !(named.size() == 1 && named.front() == *placed)) {
-        const std::string given = "--" + std::string(option) + "=" + std::string(spec);
-        failure = {shape.headerLine, given + " is " + ColumnName(shape, *placed) + ", and the name of " +
+        const std::string asked = "--" + std::string(option) + "=" + std::string(given);
+        failure = {shape.headerLine, asked + " is " + ColumnName(shape, *placed) + ", and the name of " +
                                          ColumnName(shape, named.front()) + ": give --" + std::string(option) + "=#" +
                                          std::to_string(*placed + 1) + " for the first, or --" + std::string(option) +
-                                         "='\"" + std::string(spec) + "\"' for the name"};
+                                         "='\"" + std::string(given) + "\"' for the name"};
         return false;
     }
     column = *placed;

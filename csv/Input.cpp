@@ -74,14 +74,13 @@ bool IsFolder(int fd)
 constexpr std::size_t pieceMost = std::size_t{1} << 30;
 #endif
 
-bool ReadSystem(int fd, char* to, std::size_t size, std::size_t& got, std::string& why)
+// A read the system's call makes, again where a signal broke it off: got
+// its count, or why the system's reason.
+template <typename Call>
+bool Retried(const Call& call, std::size_t& got, std::string& why)
 {
     for (;;) {
-#ifdef _WIN32
-        const int n = _read(fd, to, static_cast<unsigned>(std::min(size, pieceMost)));
-#else
-        const ssize_t n = read(fd, to, size);
-#endif
+        const auto n = call();
         if (n >= 0) {
             got = static_cast<std::size_t>(n);
             return true;
@@ -91,6 +90,15 @@ bool ReadSystem(int fd, char* to, std::size_t size, std::size_t& got, std::strin
             return false;
         }
     }
+}
+
+bool ReadSystem(int fd, char* to, std::size_t size, std::size_t& got, std::string& why)
+{
+#ifdef _WIN32
+    return Retried([&] { return _read(fd, to, static_cast<unsigned>(std::min(size, pieceMost))); }, got, why);
+#else
+    return Retried([&] { return read(fd, to, size); }, got, why);
+#endif
 }
 
 // Where the file stands is left as it was, so that Read goes on from there.
@@ -114,17 +122,7 @@ bool ReadSystemAt(int fd, std::uint64_t offset, char* to, std::size_t size, std:
         got = 0;
         return true;
     }
-    for (;;) {
-        const ssize_t n = pread(fd, to, size, static_cast<off_t>(offset));
-        if (n >= 0) {
-            got = static_cast<std::size_t>(n);
-            return true;
-        }
-        if (errno != EINTR) {
-            why = SystemError(errno);
-            return false;
-        }
-    }
+    return Retried([&] { return pread(fd, to, size, static_cast<off_t>(offset)); }, got, why);
 #endif
 }
 

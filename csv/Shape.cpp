@@ -89,7 +89,6 @@ bool ShapeOfRows(const Sample& sample, const Settings& settings, Shape& shape, F
     if (sample.rows.empty()) {
         return true;
     }
-    shape.sampledTo = sample.rows.back().line;
     if (!CheckPreamble(sample, settings, failure)) {
         return false;
     }

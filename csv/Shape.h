@@ -47,7 +47,6 @@ struct Shape {
     std::size_t width = 0;    // the fields of a row
     std::vector<Column> columns;
     std::size_t rows = 0;     // in the sample, the header among them
-    std::size_t sampledTo = 0;  // the sample's last line
     std::size_t widerLine = 0;   // the sample's first row wider than the header
     std::size_t widerWidth = 0;
 };
