@@ -29,6 +29,7 @@ bytes alike, LibreOffice's column the same text, or failing that the same
 numbers, which is said.
 """
 import os
+import pathlib
 import shutil
 import statistics
 import subprocess
@@ -71,7 +72,7 @@ def write_workbook(path, rows):
 
 
 def soffice(profile, target, folder, path):
-    return ["soffice", "-env:UserInstallation=file://" + profile, "--headless", "--convert-to", target,
+    return ["soffice", "-env:UserInstallation=" + pathlib.Path(profile).as_uri(), "--headless", "--convert-to", target,
             "--outdir", folder, path]
 
 

@@ -5,6 +5,9 @@ set(CMAKE_SYSTEM_PROCESSOR x86)
 
 set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++)
 set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
+# windres hands the .rc to its preprocessor through a shell, which reads a $
+# or quotes in the tree's path; with a temporary file it runs it directly.
+set(CMAKE_RC_FLAGS_INIT "--use-temp-file")
 
 set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

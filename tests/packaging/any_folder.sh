@@ -51,7 +51,8 @@ for character in ';' '"' '#'; do
         cat "$log"
     fi
     # The folder of the pieces a ';' would split the path into, or any other.
-    beside=$(find "$work/stops" -mindepth 1 -maxdepth 1 ! -path "$work/stops/at $character here")
+    # By name, as a path would be read as a pattern where the tree's has [ ].
+    beside=$(find "$work/stops" -mindepth 1 -maxdepth 1 ! -name "at $character here")
     [ -z "$beside" ] || fail "configure in $folder wrote beside the sources: $beside"
     rm -rf "$work/stops"
 done

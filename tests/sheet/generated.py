@@ -17,6 +17,7 @@ Exits 77 where openpyxl or soffice is missing.
 
 import datetime
 import os
+import pathlib
 import random
 import shutil
 import struct
@@ -217,11 +218,16 @@ def main():
         lo = os.path.join(work, "lo")
         os.makedirs(lo)
         shutil.copy(source, os.path.join(work, "lo_made.xlsx"))
-        home = "file://" + os.path.join(work, "home")
+        # A URL, its path's blanks, brackets and $ escaped as URLs have them.
+        home = pathlib.Path(work, "home").as_uri()
+        # Its caches and settings (dconf's among them) in the work folder,
+        # not the user's home.
+        own = dict(os.environ, HOME=os.path.join(work, "home"), XDG_CACHE_HOME=os.path.join(work, "cache"),
+                   XDG_CONFIG_HOME=os.path.join(work, "config"))
         for target in ("xlsx", "ods"):
             subprocess.run(["soffice", "-env:UserInstallation=" + home, "--headless", "--norestore", "--convert-to",
                             target, "--outdir", lo, os.path.join(work, "lo_made.xlsx")], check=True,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=own)
         for path in (source, os.path.join(lo, "lo_made.xlsx"), os.path.join(lo, "lo_made.ods")):
             got = dump(sheet_dump, path)
             wanted = want(expected, stored_numbers(path), path.endswith(".ods"))

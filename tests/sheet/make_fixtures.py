@@ -20,6 +20,7 @@ cells without their r attributes.
 
 import datetime
 import os
+import pathlib
 import re
 import shutil
 import subprocess
@@ -167,7 +168,7 @@ def strict(source, path):
 
 
 def soffice(home, outdir, target, files, infilter=None):
-    command = ["soffice", "-env:UserInstallation=file://" + home, "--headless", "--norestore"]
+    command = ["soffice", "-env:UserInstallation=" + pathlib.Path(home).as_uri(), "--headless", "--norestore"]
     if infilter:
         command.append("--infilter=" + infilter)
     command += ["--convert-to", target, "--outdir", outdir] + files
